@@ -1,0 +1,183 @@
+#include "engine/core/Application.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string_view>
+#include <system_error>
+#include <thread>
+
+#include "engine/core/Handle.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+
+extern char** environ;
+
+namespace tarvelo {
+namespace {
+
+struct AppState {
+  std::string dataFolder;  // empty: the default location
+  std::string identifier = "com.tarvelo.game";
+  bool headless = false;
+  std::vector<std::string> openedURLs;
+  bool quitRun = false;
+  int sleepTimeout = Application::kSystemSleep;
+  Application::DeviceFigures device;
+};
+
+// Per-run values go back to their start on Runtime::Reset; the folder, identifier and headless
+// flag are configuration and stay.
+AppState& State() {
+  static AppState* state = [] {
+    auto* s = new AppState;
+    RegisterStaticReset([s] {
+      s->openedURLs.clear();
+      s->quitRun = false;
+      s->sleepTimeout = Application::kSystemSleep;
+      s->device = {};
+    });
+    return s;
+  }();
+  return *state;
+}
+
+std::string DefaultDataFolder() {
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  // The base directory spec ignores relative values.
+  if (xdg && xdg[0] == '/') return std::string(xdg) + "/tarvelo";
+  const char* home = std::getenv("HOME");
+  if (home && home[0] != '\0') return std::string(home) + "/.local/share/tarvelo";
+  return "tarvelo-data";
+}
+
+std::string SchemeOf(std::string_view url) {
+  const size_t colon = url.find(':');
+  if (colon == std::string_view::npos || colon == 0) return {};
+  std::string scheme;
+  for (char c : url.substr(0, colon)) {
+    const auto u = static_cast<unsigned char>(c);
+    if (!std::isalnum(u) && c != '+' && c != '-' && c != '.') return {};
+    scheme.push_back(static_cast<char>(std::tolower(u)));
+  }
+  return scheme;
+}
+
+bool HasControlCharacters(std::string_view url) {
+  return std::any_of(url.begin(), url.end(), [](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u < 0x20 || u == 0x7f;
+  });
+}
+
+// xdg-open with the link as its only argument: no shell ever sees the text.
+bool Launch(const std::string& url) {
+  std::string program = "xdg-open";
+  std::string argument = url;
+  std::array<char*, 3> argv = {program.data(), argument.data(), nullptr};
+  pid_t pid = 0;
+  const int rc = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ);
+  if (rc != 0) {
+    Log::Info("Application: could not start xdg-open (error ", rc, ")");
+    return false;
+  }
+  // Reap the helper so it does not linger as a zombie.
+  std::thread([pid] {
+    int status = 0;
+    waitpid(pid, &status, 0);
+  }).detach();
+  return true;
+}
+
+int MeasuredSystemMemoryMB() {
+  std::ifstream meminfo("/proc/meminfo");
+  std::string label;
+  long long kb = 0;
+  while (meminfo >> label) {
+    if (label == "MemTotal:" && meminfo >> kb) return static_cast<int>(kb / 1024);
+    meminfo.ignore(4096, '\n');
+  }
+  const long pages = sysconf(_SC_PHYS_PAGES);
+  const long pageSize = sysconf(_SC_PAGE_SIZE);
+  if (pages > 0 && pageSize > 0) {
+    return static_cast<int>(static_cast<long long>(pages) * pageSize / (1024 * 1024));
+  }
+  return 1024;
+}
+
+}  // namespace
+
+std::string Application::DataFolder() {
+  const auto& s = State();
+  std::string dir = s.dataFolder.empty() ? DefaultDataFolder() : s.dataFolder;
+  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec) Log::Info("Application: cannot create data folder ", dir, ": ", ec.message());
+  return dir;
+}
+
+void Application::SetDataFolder(const std::string& dir) { State().dataFolder = dir; }
+
+const std::string& Application::Identifier() { return State().identifier; }
+void Application::SetIdentifier(const std::string& identifier) { State().identifier = identifier; }
+
+bool Application::OpenURL(const std::string& url) {
+  const std::string scheme = SchemeOf(url);
+  if ((scheme != "market" && scheme != "https" && scheme != "http") || HasControlCharacters(url)) {
+    Log::Info("Application: refused to open link with scheme '", scheme, "'");
+    return false;
+  }
+  auto& s = State();
+  if (s.headless) {
+    s.openedURLs.push_back(url);
+    Log::Info("Application: open link ", url, " (headless, not launched)");
+    return true;
+  }
+  Log::Info("Application: open link ", url);
+  return Launch(url);
+}
+
+void Application::SetHeadless(bool headless) { State().headless = headless; }
+bool Application::Headless() { return State().headless; }
+const std::vector<std::string>& Application::OpenedURLs() { return State().openedURLs; }
+
+void Application::Quit() {
+  Runtime::RequestQuit();
+  auto& s = State();
+  if (s.quitRun) return;
+  s.quitRun = true;
+  Runtime::ApplicationQuit();
+}
+
+int Application::SleepTimeout() { return State().sleepTimeout; }
+void Application::SetSleepTimeout(int timeout) { State().sleepTimeout = timeout; }
+
+int Application::ProcessorCount() {
+  if (State().device.processors > 0) return State().device.processors;
+  const long online = sysconf(_SC_NPROCESSORS_ONLN);
+  return online > 0 ? static_cast<int>(online) : 1;
+}
+
+int Application::SystemMemoryMB() {
+  if (State().device.systemMemoryMB > 0) return State().device.systemMemoryMB;
+  static const int measured = MeasuredSystemMemoryMB();
+  return measured;
+}
+
+int Application::GraphicsMemoryMB() {
+  if (State().device.graphicsMemoryMB > 0) return State().device.graphicsMemoryMB;
+  // Integrated graphics share system memory; a quarter of it, capped, is a fair guess.
+  return std::min(SystemMemoryMB() / 4, 2048);
+}
+
+void Application::OverrideDevice(const DeviceFigures& figures) { State().device = figures; }
+
+}  // namespace tarvelo

@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# Set-up and everyday commands of the project. Run from anywhere:
+#   ./tarvelo.sh play [game options]   install what is missing, build, start the game
+#   ./tarvelo.sh test                  install, build, run every test (unit, sanitizers, play scripts)
+#   ./tarvelo.sh bench                 install, build, run every benchmark, print the figures
+#   ./tarvelo.sh fuzz SECONDS          fuzz the scene loader for SECONDS
+set -euo pipefail
+cd "$(dirname "$0")"
+
+PACKAGES=(
+  build-essential cmake ninja-build pkg-config git
+  libsdl2-dev libsdl2-mixer-dev libimgui-dev libbullet-dev libsqlite3-dev
+  nlohmann-json3-dev libglm-dev libstb-dev libgtest-dev libgmock-dev libbenchmark-dev
+  libgl-dev libegl-dev libgles-dev libfreetype-dev fonts-dejavu-core
+  xvfb xauth mesa-utils libgl1-mesa-dri
+  clang-14 libclang-rt-14-dev
+)
+
+JOBS=$(nproc 2>/dev/null || echo 2)
+
+say() { printf '== %s\n' "$*"; }
+
+install_packages() {
+  local missing=() p
+  for p in "${PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  local sudo=()
+  if [ "$(id -u)" -ne 0 ]; then
+    command -v sudo >/dev/null || { echo "need root or sudo to install: ${missing[*]}" >&2; exit 1; }
+    sudo=(sudo)
+  fi
+  say "installing ${missing[*]}"
+  "${sudo[@]}" apt-get update -qq
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# configure DIR [cmake options...]
+configure() {
+  local dir=$1
+  shift
+  cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+}
+
+build_main() {
+  configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVELO_WERROR=ON -DTARVELO_BENCH=ON "$@"
+  say "building (build/)"
+  cmake --build build -j "$JOBS"
+}
+
+build_asan() {
+  configure build-asan -DCMAKE_BUILD_TYPE=Debug -DTARVELO_SANITIZE=ON -DTARVELO_WERROR=ON -DTARVELO_BENCH=OFF
+  say "building with AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/)"
+  cmake --build build-asan -j "$JOBS"
+}
+
+cmd_play() {
+  install_packages
+  build_main
+  # The city unless the options name another scene (a later --scene wins).
+  exec ./build/tarvelo --scene 5_MainScene "$@"
+}
+
+cmd_test() {
+  install_packages
+  build_main
+  build_asan
+  local status=0
+  say "tests with sanitizers"
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
+    ctest --test-dir build-asan -j "$JOBS" --output-on-failure || status=1
+  say "tests"
+  ctest --test-dir build -j "$JOBS" --output-on-failure || status=1
+  exit $status
+}
+
+cmd_bench() {
+  install_packages
+  build_main
+  local figures bench
+  figures=$(mktemp)
+  for bench in build/bench/*/bench_*; do
+    [ -x "$bench" ] || continue
+    say "$(basename "$bench")"
+    "$bench" | tee -a "$figures"
+  done
+  say "figures"
+  # Google Benchmark may leave a colour code in front of the line that follows its table.
+  sed 's/\x1b\[[0-9;]*m//g' "$figures" | grep -a '^figure ' || true
+  rm -f "$figures"
+}
+
+cmd_fuzz() {
+  install_packages
+  exec ./fuzz/run.sh "${1:-60}"
+}
+
+case "${1:-}" in
+  play) shift; cmd_play "$@" ;;
+  test) shift; cmd_test ;;
+  bench) shift; cmd_bench ;;
+  fuzz) shift; cmd_fuzz "$@" ;;
+  *)
+    echo "usage: ./tarvelo.sh play|test|bench|fuzz SECONDS" >&2
+    exit 2
+    ;;
+esac
