@@ -1,0 +1,116 @@
+#pragma once
+// The content folder: the scene list (scenes.json), scene files (scenes/), template files
+// (templates/) and resources (resources/). Templates and resources are loaded on first use and
+// kept until the content folder changes or the runtime is reset.
+#include <iosfwd>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/data/FieldIO.h"
+
+namespace tarvelo {
+
+struct TypeInfo;
+
+class ContentLibrary {
+ public:
+  explicit ContentLibrary(std::string dir);
+  ~ContentLibrary();
+  ContentLibrary(const ContentLibrary&) = delete;
+  ContentLibrary& operator=(const ContentLibrary&) = delete;
+
+  const std::string& Dir() const { return dir_; }
+
+  // The root of a template file ("Cars/Police" is templates/Cars/Police.json), loaded on first
+  // use. Null when it is missing or does not load; the first failure adds its messages to *errors.
+  GameObject* Template(std::string_view name, std::vector<std::string>* errors);
+  // A resource ("Customization/Rim_Colors" is resources/Customization/Rim_Colors.json) of the
+  // given registered type. Null when missing, broken or of another type (*actualType says which).
+  const void* Resource(std::string_view name, std::type_index type, std::vector<std::string>* errors,
+                       std::string* actualType = nullptr, bool* exists = nullptr);
+  bool TemplateFileExists(std::string_view name) const;
+  // Loads a resource of whatever type its file names; null (with messages) when it does not load.
+  const TypeInfo* ResourceType(std::string_view name, std::vector<std::string>* errors);
+  // The name of a template root or a loaded resource; empty when it is neither.
+  std::string TemplateName(const GameObject* root) const;
+  std::string ResourceName(const void* resource) const;
+
+  void Clear();
+  size_t TemplateCount() const;
+  size_t ResourceCount() const;
+
+  // Every name below templates/ or resources/ (no extension), sorted.
+  std::vector<std::string> ListTemplates() const;
+  std::vector<std::string> ListResources() const;
+
+ private:
+  struct TemplateEntry;
+  struct ResourceEntry;
+  std::string dir_;
+  std::map<std::string, std::unique_ptr<TemplateEntry>, std::less<>> templates_;
+  std::map<std::string, std::unique_ptr<ResourceEntry>, std::less<>> resources_;
+};
+
+// The library game code reads from (set by LoadSceneList, or SetContentDir; default "content").
+ContentLibrary& CurrentContent();
+void SetContentDir(const std::string& dir);
+
+// Builds `scene` (not live yet) from a scene file, or refuses it with one message per problem.
+bool LoadSceneFile(ContentLibrary& content, const std::string& path, Scene& scene, std::vector<std::string>& errors);
+// The same from text; `fileName` only names the file in messages.
+bool LoadSceneText(ContentLibrary& content, const std::string& fileName, std::string_view text, Scene& scene,
+                   std::vector<std::string>& errors);
+
+// Writes an object tree back in the scene-file format (only fields that differ from the defaults).
+Json WriteObject(const GameObject& object, const ContentLibrary* content = nullptr);
+
+// Registers every scene of the scene list of `contentDir` with SceneManager (names, build
+// positions, aliases), each built from its scene file when loaded. Returns false with messages.
+bool LoadSceneList(const std::string& contentDir, std::vector<std::string>* errors);
+
+// Loads every scene, template and resource; prints every problem (one per line) to `out` and
+// returns 1, or prints a count of what it loaded and returns 0.
+int CheckContent(const std::string& contentDir, std::ostream& out);
+
+// Looks up a resource by name with the type the caller expects; null when missing or of another kind.
+template <class T>
+const T* LoadResource(std::string_view name) {
+  return static_cast<const T*>(CurrentContent().Resource(name, typeid(T), nullptr));
+}
+
+// A template root of the current content by name (null when missing), and a copy of it in the
+// active scene (or the parent's), under `parent` or at the top level, at the template's own
+// placement or at a given world position and rotation. Null when the template is missing or
+// there is no scene to put the copy in.
+GameObject* FindTemplate(std::string_view name);
+GameObject* InstantiateTemplate(std::string_view name, Transform* parent = nullptr);
+GameObject* InstantiateTemplate(std::string_view name, const glm::vec3& position, const glm::quat& rotation,
+                                Transform* parent = nullptr);
+
+namespace detail {
+// A 1-based byte position to 1-based line and column.
+void LineAndColumn(std::string_view text, size_t byte, size_t& line, size_t& column);
+// Parses JSON with a "file:line:column: parse error: ..." message on failure.
+bool ParseJson(std::string_view text, const std::string& fileName, JsonDocument& out, std::vector<std::string>& errors);
+bool ReadTextFile(const std::string& path, std::string& out);
+// Builds a template file's one object tree into `scene`; null with messages on failure.
+GameObject* LoadTemplateText(ContentLibrary& content, const std::string& fileName, std::string_view text, Scene& scene,
+                             std::vector<std::string>& errors);
+
+struct SceneListEntry {
+  std::string name;
+  int position = 0;
+  std::string file;  // below the content folder
+  std::vector<std::string> aliases;
+};
+// Reads and checks content/scenes.json: names, positions and aliases unique, files present.
+bool ReadSceneList(const std::string& contentDir, std::vector<SceneListEntry>& out, std::vector<std::string>& errors);
+}  // namespace detail
+
+}  // namespace tarvelo
