@@ -1,0 +1,44 @@
+#include "kits/vehicle/VehicleSettings.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Handle.h"
+#include "engine/data/Registry.h"
+#include "engine/input/DrivingControls.h"
+#include "kits/vehicle/HandlingPreset.h"
+
+namespace tarvelo {
+
+VehicleSettings& VehicleSettings::Get() {
+  static VehicleSettings settings;
+  static const bool registered = [] {
+    RegisterStaticReset([] { settings = VehicleSettings{}; });
+    return true;
+  }();
+  (void)registered;
+  return settings;
+}
+
+void VehicleSettings::SetHandlingPreset(int preset) {
+  if (preset < 0 || preset >= HandlingPreset::kCount) return;
+  Get().handlingPreset = preset;
+}
+
+void VehicleSettings::SetControlScheme(ControlScheme scheme) {
+  Get().controlScheme = scheme;
+  DrivingInput::SetScheme(scheme);
+  for (DrivingControls* controls : FindObjectsOfType<DrivingControls>(true)) controls->SetScheme(static_cast<int>(scheme));
+}
+
+void VehicleSettings::SetInputControllerType(InputControllerType type) { Get().controllerType = type; }
+
+TARVELO_ENUM(ControlScheme, "Buttons", "Tilt", "SteeringWheel");
+TARVELO_ENUM(InputControllerType, "Mobile", "Keyboard");
+
+TARVELO_REGISTER(VehicleSettings) {
+  t.Field("handlingPreset", &VehicleSettings::handlingPreset);
+  t.Field("controlScheme", &VehicleSettings::controlScheme);
+  t.Field("controllerType", &VehicleSettings::controllerType);
+  t.Field("skidMarksOff", &VehicleSettings::skidMarksOff);
+}
+
+}  // namespace tarvelo
