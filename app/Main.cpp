@@ -1,0 +1,104 @@
+// The tarvelo executable: the game in a window, or headless for automation and tests.
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/CoreCommands.h"
+#include "app/Headless.h"
+#include "app/Options.h"
+#include "app/PlayScript.h"
+#include "app/SoundSetup.h"
+#include "app/Window.h"
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
+#include "engine/data/Content.h"
+#include "engine/prefs/Prefs.h"
+
+namespace fs = std::filesystem;
+using namespace tarvelo;
+
+namespace {
+
+// --content, then $TARVELO_CONTENT, then a content folder beside or above the executable.
+std::string FindContent(const Options& options, const char* argv0) {
+  if (!options.contentDir.empty()) return options.contentDir;
+  if (const char* env = std::getenv("TARVELO_CONTENT")) return env;
+  std::error_code ec;
+  const fs::path exe = fs::weakly_canonical(fs::path(argv0), ec).parent_path();
+  for (const fs::path& candidate : {exe / "content", exe.parent_path() / "content"}) {
+    if (fs::exists(candidate / "scenes.json", ec)) return candidate.string();
+  }
+  return TARVELO_SOURCE_CONTENT;
+}
+
+int Run(const Options& options, const char* argv0) {
+  if (!options.dataDir.empty()) Application::SetDataFolder(options.dataDir);
+  Log::OpenFile(Application::DataFolder() + "/tarvelo.log");
+  Application::SetHeadless(options.headless);
+  SetUpSound(options.headless);
+  if (options.seed) Random::Seed(*options.seed);
+
+  const std::string content = FindContent(options, argv0);
+  if (options.checkContent) return CheckContent(content, std::cout);
+
+  std::vector<std::string> errors;
+  if (!LoadSceneList(content, &errors)) {
+    for (auto& e : errors) std::cerr << e << "\n";
+    return 2;
+  }
+  RegisterCoreCommands();
+
+  PlayScript script;
+  if (!options.script.empty()) {
+    std::string error;
+    if (!script.LoadFile(options.script, error)) {
+      std::cerr << error << "\n";
+      return 2;
+    }
+  }
+  PlayScript* scriptPtr = options.script.empty() ? nullptr : &script;
+
+  const std::string& start = options.scene;
+  long index = 0;
+  const bool ok = start.empty() ? SceneManager::LoadScene(0)
+                  : PlayScript::ParseInt(start, index) ? SceneManager::LoadScene(static_cast<int>(index))
+                                                       : SceneManager::LoadScene(start);
+  if (!ok) {
+    std::cerr << "no scene \"" << start << "\" to start in\n";
+    return 2;
+  }
+
+  int code = 0;
+  if (options.headless) {
+    code = RunHeadless(options, scriptPtr);
+  } else {
+    code = RunWindowed(options, scriptPtr);
+  }
+  Runtime::ApplicationQuit();
+  Prefs::Save();
+  return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  std::string error;
+  if (!ParseOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
+    std::cerr << error << "\n";
+    return 2;
+  }
+  if (options.help) {
+    std::cout << UsageText();
+    return 0;
+  }
+  if (options.version) {
+    std::cout << "tarvelo " << TARVELO_VERSION << "\n";
+    return 0;
+  }
+  return Run(options, argv[0]);
+}

@@ -1,0 +1,188 @@
+#include "app/PlayScript.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
+
+namespace tarvelo {
+namespace {
+
+std::map<std::string, CommandHandler>& Commands() {
+  static std::map<std::string, CommandHandler> commands;
+  return commands;
+}
+
+// Commands whose layer registers them (window, UI, input, physics); until then a script
+// that uses one is refused with a clear message.
+const char* const kLayerCommands[] = {"click",    "slider", "type", "key",         "hold",      "axis",
+                                      "tilt",     "teleport", "expect-text", "screenshot"};
+
+}  // namespace
+
+bool SplitScriptLine(const std::string& text, std::vector<std::string>& words) {
+  words.clear();
+  std::string word;
+  bool inWord = false;
+  bool quoted = false;
+  for (char ch : text) {
+    if (quoted) {
+      if (ch == '"') {
+        quoted = false;
+      } else {
+        word.push_back(ch);
+      }
+    } else if (ch == '"') {
+      quoted = true;
+      inWord = true;
+    } else if (ch == ' ' || ch == '\t' || ch == '\r') {
+      if (inWord) words.push_back(word);
+      word.clear();
+      inWord = false;
+    } else {
+      word.push_back(ch);
+      inWord = true;
+    }
+  }
+  if (quoted) return false;
+  if (inWord) words.push_back(word);
+  return true;
+}
+
+void PlayScript::RegisterCommand(const std::string& name, CommandHandler handler) {
+  Commands()[name] = std::move(handler);
+}
+
+bool PlayScript::HasCommand(const std::string& name) { return Commands().count(name) > 0; }
+
+bool PlayScript::LoadFile(const std::string& path, std::string& error) {
+  std::ifstream in(path);
+  if (!in) {
+    error = "cannot read play script \"" + path + "\"";
+    return false;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  return LoadText(text.str(), error);
+}
+
+bool PlayScript::LoadText(const std::string& text, std::string& error) {
+  lines_.clear();
+  std::istringstream in(text);
+  std::string raw;
+  int number = 0;
+  while (std::getline(in, raw)) {
+    ++number;
+    std::string body = raw;
+    // '#' starts a comment unless it stands inside quotes.
+    bool quoted = false;
+    for (size_t i = 0; i < body.size(); ++i) {
+      if (body[i] == '"') quoted = !quoted;
+      if (body[i] == '#' && !quoted) {
+        body.resize(i);
+        break;
+      }
+    }
+    ScriptLine line{number, raw, {}};
+    if (!SplitScriptLine(body, line.words)) {
+      error = "line " + std::to_string(number) + ": unclosed quote: " + raw;
+      return false;
+    }
+    if (!line.words.empty()) lines_.push_back(std::move(line));
+  }
+  next_ = 0;
+  finished_ = false;
+  exitCode_ = 0;
+  return true;
+}
+
+bool PlayScript::ParseBool(const std::string& text, bool& out) {
+  if (text == "true") {
+    out = true;
+  } else if (text == "false") {
+    out = false;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool PlayScript::ParseFloat(const std::string& text, float& out) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  out = std::strtof(text.c_str(), &end);
+  return errno == 0 && end == text.c_str() + text.size() && std::isfinite(out);
+}
+
+bool PlayScript::ParseInt(const std::string& text, long& out) {
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  return ec == std::errc() && end == text.data() + text.size();
+}
+
+GameObject* PlayScript::FindPath(const std::string& path) { return FindObject(path, true); }
+
+void PlayScript::Stop(int code, const ScriptLine* line, const std::string& message) {
+  finished_ = true;
+  exitCode_ = code;
+  if (line) {
+    std::cout << (code == 1 ? "FAILED" : "ERROR") << " line " << line->number << ": " << line->text << "\n"
+              << "  " << message << std::endl;
+  }
+}
+
+PlayScript::Status PlayScript::Tick() {
+  if (finished_) return Status::Finished;
+  if (waiting_) {
+    if (!waiting_()) return Status::Running;
+    waiting_ = nullptr;
+  }
+  while (next_ < lines_.size()) {
+    const ScriptLine& line = lines_[next_++];
+    CommandResult result = Run(line);
+    switch (result.kind) {
+      case CommandResult::Kind::Done:
+        if (finished_) return Status::Finished;
+        break;
+      case CommandResult::Kind::Wait:
+        if (result.until && !result.until()) {
+          waiting_ = std::move(result.until);
+          return Status::Running;
+        }
+        break;
+      case CommandResult::Kind::Failed:
+        Stop(1, &line, result.message);
+        return Status::Finished;
+      case CommandResult::Kind::Error:
+        Stop(2, &line, result.message);
+        return Status::Finished;
+    }
+  }
+  finished_ = true;
+  return Status::Finished;
+}
+
+CommandResult PlayScript::Run(const ScriptLine& line) {
+  const std::string& name = line.words[0];
+  if (name == "quit") {
+    finished_ = true;
+    exitCode_ = 0;
+    return CommandResult::Done();
+  }
+  auto it = Commands().find(name);
+  if (it != Commands().end()) return it->second(line);
+  for (const char* reserved : kLayerCommands) {
+    if (name == reserved) return CommandResult::Bad("\"" + name + "\" is not available in this run (it needs a layer this build or mode does not have)");
+  }
+  return CommandResult::Bad("unknown command \"" + name + "\"");
+}
+
+}  // namespace tarvelo

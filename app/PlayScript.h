@@ -1,0 +1,83 @@
+#pragma once
+// Play scripts: the game's automation and test interface (docs/play-scripts.md).
+// One command a line; '#' starts a comment. The runner executes commands between frames
+// until one of them waits; Tick() is called once before every frame.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tarvelo {
+
+class GameObject;
+
+struct ScriptLine {
+  int number = 0;
+  std::string text;
+  std::vector<std::string> words;  // split on blanks; "double quotes" keep blanks
+};
+
+// What a command handler tells the runner.
+struct CommandResult {
+  enum class Kind { Done, Wait, Failed, Error };
+  Kind kind = Kind::Done;
+  std::string message;
+  std::function<bool()> until;  // for Wait: the script goes on when this returns true
+
+  static CommandResult Done() { return {}; }
+  static CommandResult WaitUntil(std::function<bool()> done) { return {Kind::Wait, {}, std::move(done)}; }
+  // A failed expectation: exit code 1.
+  static CommandResult Fail(std::string why) { return {Kind::Failed, std::move(why), {}}; }
+  // A bad line or a missing object: exit code 2.
+  static CommandResult Bad(std::string why) { return {Kind::Error, std::move(why), {}}; }
+};
+
+using CommandHandler = std::function<CommandResult(const ScriptLine& line)>;
+
+class PlayScript {
+ public:
+  enum class Status { Running, Finished };
+
+  // Commands are registered by the layers that serve them (window, UI, input, physics).
+  static void RegisterCommand(const std::string& name, CommandHandler handler);
+  static bool HasCommand(const std::string& name);
+
+  bool LoadFile(const std::string& path, std::string& error);
+  bool LoadText(const std::string& text, std::string& error);
+
+  // Runs commands until one waits or the script ends.
+  Status Tick();
+  bool Finished() const { return finished_; }
+  int ExitCode() const { return exitCode_; }
+
+  // Helpers for command handlers.
+  static GameObject* FindPath(const std::string& path);
+  static bool ParseBool(const std::string& text, bool& out);
+  static bool ParseFloat(const std::string& text, float& out);
+  static bool ParseInt(const std::string& text, long& out);
+
+ private:
+  CommandResult Run(const ScriptLine& line);
+  void Stop(int code, const ScriptLine* line, const std::string& message);
+
+  std::vector<ScriptLine> lines_;
+  size_t next_ = 0;
+  std::function<bool()> waiting_;
+  bool finished_ = false;
+  int exitCode_ = 0;
+};
+
+// Registers a command from a static initialiser in the layer's own file, e.g.
+//   const CommandRegistrar kClick("click", Click);
+// (the app library is linked whole, so the registrar always runs).
+struct CommandRegistrar {
+  CommandRegistrar(const std::string& name, CommandHandler handler) {
+    PlayScript::RegisterCommand(name, std::move(handler));
+  }
+};
+
+// Splits a script line into words; false on an unclosed quote.
+bool SplitScriptLine(const std::string& text, std::vector<std::string>& words);
+
+}  // namespace tarvelo

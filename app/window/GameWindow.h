@@ -1,0 +1,90 @@
+#pragma once
+// The one game window: SDL2 window, OpenGL 3.3 core context, ImGui, the scene and UI
+// renderers and input capture. The window loop (RunWindowed), the render benchmark and the
+// window tests drive it.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <SDL.h>
+#include <SDL_opengl.h>
+
+#include "app/window/InputCapture.h"
+#include "app/window/SceneRenderer.h"
+#include "app/window/UiRenderer.h"
+#include "app/window/WindowSettings.h"
+
+namespace tarvelo {
+
+class GameWindow {
+ public:
+  GameWindow() = default;
+  GameWindow(const GameWindow&) = delete;
+  GameWindow& operator=(const GameWindow&) = delete;
+  ~GameWindow() { Close(); }
+
+  // The open window, or null (headless runs).
+  static GameWindow* Current();
+
+  bool Open(const WindowMode& mode, std::string& error);
+  void Close();
+  bool IsOpen() const { return window_ != nullptr; }
+
+  // Handles waiting events. False once the player closed the window.
+  bool PumpEvents();
+  // Samples the controller and sensors before a game frame.
+  void BeforeFrame() { input_.BeforeFrame(); }
+  // Draws the scene, the UI and the window layers into the back buffer.
+  void Render();
+  void Present();
+  // The back buffer as RGBA rows from the top; call after Render.
+  bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height);
+
+  // Framebuffer pixels.
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  // The share of the window's size the 3D scene is drawn at (clamped to 0.25..1). Below 1 it is
+  // drawn into an offscreen buffer and stretched over the window with linear filtering; the UI
+  // and screenshots keep the window's full size.
+  void SetRenderScale(float scale);
+  float RenderScale() const { return renderScale_; }
+  // The size the last Render drew the scene at.
+  int SceneWidth() const { return sceneWidth_; }
+  int SceneHeight() const { return sceneHeight_; }
+  bool Paused() const { return paused_; }
+  // While automation runs, focus changes of the desktop must not pause the game.
+  void SetIgnoreFocus(bool ignore) { ignoreFocus_ = ignore; }
+  void SetFullscreen(bool fullscreen);
+  WindowMode Mode() const { return mode_; }
+
+  SceneRenderer& Scene() { return scene_; }
+  SDL_Window* Handle() const { return window_; }
+
+ private:
+  void UpdateSize();
+  void SetPaused(bool paused);
+  // The offscreen colour and depth buffers at this size; false when GL cannot make them.
+  bool SceneTarget(int width, int height);
+  void FreeSceneTarget();
+  // Draws the offscreen scene over the whole back buffer, filtered.
+  void StretchScene();
+
+  SDL_Window* window_ = nullptr;
+  SDL_GLContext context_ = nullptr;
+  bool imgui_ = false;
+  int width_ = 0, height_ = 0;
+  float renderScale_ = DefaultRenderScale();
+  int sceneWidth_ = 0, sceneHeight_ = 0;
+  GLuint sceneFramebuffer_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
+  GLuint stretchProgram_ = 0, stretchVao_ = 0;
+  int targetWidth_ = 0, targetHeight_ = 0;
+  bool targetFailed_ = false;
+  bool paused_ = false;
+  bool ignoreFocus_ = false;
+  WindowMode mode_;
+  SceneRenderer scene_;
+  UiRenderer ui_;
+  InputCapture input_;
+};
+
+}  // namespace tarvelo

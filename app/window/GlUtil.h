@@ -1,0 +1,12 @@
+#pragma once
+// Small helpers over OpenGL 3.3 core: shader programs and a check for errors in debug runs.
+#include <string>
+
+#include <SDL_opengl.h>
+
+namespace tarvelo::gl {
+
+// Compiles and links a program; 0 with the compiler's message in `error` on failure.
+GLuint BuildProgram(const char* vertexSource, const char* fragmentSource, std::string& error);
+
+}  // namespace tarvelo::gl

@@ -1,0 +1,497 @@
+#include "app/window/SceneRenderer.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include <glm/gtc/type_ptr.hpp>
+#include <imgui.h>
+
+#include "app/window/GlUtil.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Environment.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshData.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Text3D.h"
+#include "engine/render/TextureImage.h"
+
+namespace tarvelo {
+
+namespace {
+
+// Per instance: model matrix, colour, texture scale and offset, glossiness and emission.
+constexpr size_t kInstanceFloats = 28;
+constexpr GLuint kModelAttrib = 3, kColorAttrib = 7, kUvAttrib = 8, kSurfaceAttrib = 9;
+
+// Lighting is worked out per vertex: with software rasterisers the fragment stage is what a
+// frame pays for, and the primitive meshes are flat enough that it shows little.
+// Light is worked out per vertex (exact for the flat faces of the primitive meshes, close
+// enough for the round ones): with software rasterisers the fragment stage is what a frame
+// pays for. Fog goes by view depth per pixel, which costs no varying (1 / gl_FragCoord.w).
+const char* const kLitVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in mat4 iModel;
+layout(location = 7) in vec4 iColor;
+layout(location = 8) in vec4 iUv;
+layout(location = 9) in vec4 iSurface;
+uniform mat4 uViewProjection;
+uniform vec3 uLightDirection;
+uniform vec3 uLightColor;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform vec3 uEye;
+out vec2 vUv;
+out vec4 vLit;       // what multiplies the texture
+out vec3 vHighlight;  // added on top
+void main() {
+  vec4 world = iModel * vec4(aPosition, 1.0);
+  // The inverse transpose of rotation times scale, without inverting a matrix per vertex.
+  vec3 scale2 = vec3(dot(iModel[0].xyz, iModel[0].xyz), dot(iModel[1].xyz, iModel[1].xyz),
+                     dot(iModel[2].xyz, iModel[2].xyz));
+  vec3 n = normalize(mat3(iModel) * (aNormal / max(scale2, vec3(1e-8))));
+  vec3 toLight = -uLightDirection;
+  float diffuse = max(dot(n, toLight), 0.0);
+  vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+  vec3 halfway = normalize(toLight + normalize(uEye - world.xyz));
+  float gloss = clamp(iSurface.x, 0.0, 1.0);
+  float specular = diffuse > 0.0 ? gloss * pow(max(dot(n, halfway), 0.0), 8.0 + 56.0 * gloss) : 0.0;
+  float emission = clamp(iSurface.y, 0.0, 1.0);
+  vLit = vec4(iColor.rgb * mix(ambient + uLightColor * diffuse, vec3(1.0), emission), iColor.a);
+  vHighlight = uLightColor * specular * (1.0 - emission);
+  vUv = aUv * iUv.xy + iUv.zw;
+  gl_Position = uViewProjection * world;
+}
+)";
+
+const char* const kLitFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vLit;
+in vec3 vHighlight;
+uniform sampler2D uTexture;
+uniform int uTextured;
+uniform int uFog;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;
+out vec4 oColor;
+void main() {
+  vec4 c = vLit;
+  if (uTextured != 0) c *= texture(uTexture, vUv);
+  vec3 rgb = c.rgb + vHighlight;
+  if (uFog != 0) {
+    float depth = 1.0 / gl_FragCoord.w;
+    rgb = mix(rgb, uFogColor, clamp((depth - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-3), 0.0, 1.0));
+  }
+  oColor = vec4(rgb, c.a);
+}
+)";
+
+const char* const kShadowVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in mat4 iModel;
+layout(location = 7) in vec4 iColor;
+uniform mat4 uViewProjection;
+out vec2 vUv;
+out float vStrength;
+void main() {
+  vUv = aUv * 2.0 - 1.0;
+  vStrength = iColor.a;
+  gl_Position = uViewProjection * (iModel * vec4(aPosition, 1.0));
+}
+)";
+
+const char* const kShadowFragment = R"(#version 330 core
+in vec2 vUv;
+in float vStrength;
+out vec4 oColor;
+void main() {
+  float r = length(vUv);
+  float a = vStrength * 0.55 * (1.0 - smoothstep(0.35, 1.0, r));
+  oColor = vec4(0.0, 0.0, 0.0, a);
+}
+)";
+
+const char* const kTextVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProjection;
+out vec2 vUv;
+out vec4 vColor;
+out vec3 vWorld;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  vWorld = aPosition;
+  gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+const char* const kTextFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+in vec3 vWorld;
+uniform sampler2D uTexture;
+uniform vec3 uEye;
+uniform int uFog;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;
+out vec4 oColor;
+void main() {
+  vec4 c = vColor * texture(uTexture, vUv);
+  if (c.a < 0.02) discard;
+  if (uFog != 0) {
+    float f = clamp((length(uEye - vWorld) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-3), 0.0, 1.0);
+    c.rgb = mix(c.rgb, uFogColor, f);
+  }
+  oColor = c;
+}
+)";
+
+GLint Loc(GLuint program, const char* name) { return glGetUniformLocation(program, name); }
+
+void* Offset(size_t bytes) { return reinterpret_cast<void*>(bytes); }
+
+glm::vec3 Rgb(const Color& c) { return {c.r, c.g, c.b}; }
+
+void SetFogUniforms(GLuint program, const Environment& env, const glm::vec3& eye) {
+  glUniform3fv(Loc(program, "uEye"), 1, glm::value_ptr(eye));
+  glUniform1i(Loc(program, "uFog"), env.fog ? 1 : 0);
+  glUniform3fv(Loc(program, "uFogColor"), 1, glm::value_ptr(Rgb(env.fogColor)));
+  glUniform2f(Loc(program, "uFogRange"), env.fogStart, env.fogEnd);
+}
+
+void PushInstance(std::vector<float>& out, const glm::mat4& model, const Color& color, const glm::vec4& uv,
+                  const glm::vec2& surface) {
+  const float* m = glm::value_ptr(model);
+  out.insert(out.end(), m, m + 16);
+  out.insert(out.end(), {color.r, color.g, color.b, color.a, uv.x, uv.y, uv.z, uv.w, surface.x, surface.y, 0, 0});
+}
+
+}  // namespace
+
+SceneRenderer::~SceneRenderer() { Shutdown(); }
+
+bool SceneRenderer::Init(std::string& error) {
+  litProgram_ = gl::BuildProgram(kLitVertex, kLitFragment, error);
+  if (!litProgram_) return false;
+  shadowProgram_ = gl::BuildProgram(kShadowVertex, kShadowFragment, error);
+  if (!shadowProgram_) return false;
+  textProgram_ = gl::BuildProgram(kTextVertex, kTextFragment, error);
+  if (!textProgram_) return false;
+
+  glGenBuffers(1, &instanceBuffer_);
+  for (int k = 0; k < kMeshKindCount; ++k) {
+    const MeshData data = BuildMesh(static_cast<MeshKind>(k), 24);
+    Mesh& mesh = meshes_[static_cast<size_t>(k)];
+    glGenVertexArrays(1, &mesh.vao);
+    glGenBuffers(1, &mesh.vbo);
+    glGenBuffers(1, &mesh.ebo);
+    glBindVertexArray(mesh.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, mesh.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+                 data.vertices.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), Offset(offsetof(MeshVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), Offset(offsetof(MeshVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), Offset(offsetof(MeshVertex, uv)));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.ebo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)),
+                 data.indices.data(), GL_STATIC_DRAW);
+    mesh.indexCount = static_cast<GLsizei>(data.indices.size());
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    for (GLuint a = kModelAttrib; a <= kSurfaceAttrib; ++a) {
+      glEnableVertexAttribArray(a);
+      glVertexAttribDivisor(a, 1);
+    }
+  }
+  glBindVertexArray(0);
+
+  for (int k = 1; k < kTextureKindCount; ++k) {
+    const TextureImage image = GenerateTexture(static_cast<TextureKind>(k), 256);
+    GLuint& tex = textures_[static_cast<size_t>(k)];
+    glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    // Nearest mip level: trilinear filtering costs software rasterisers dearly for little.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  }
+  glBindTexture(GL_TEXTURE_2D, 0);
+
+  glGenVertexArrays(1, &textVao_);
+  glGenBuffers(1, &textVbo_);
+  glBindVertexArray(textVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, textVbo_);
+  constexpr GLsizei kStride = 9 * sizeof(float);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, kStride, Offset(0));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, kStride, Offset(3 * sizeof(float)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, kStride, Offset(5 * sizeof(float)));
+  glBindVertexArray(0);
+  return true;
+}
+
+void SceneRenderer::Shutdown() {
+  for (Mesh& m : meshes_) {
+    if (m.vao) glDeleteVertexArrays(1, &m.vao);
+    if (m.vbo) glDeleteBuffers(1, &m.vbo);
+    if (m.ebo) glDeleteBuffers(1, &m.ebo);
+    m = {};
+  }
+  for (GLuint& t : textures_) {
+    if (t) glDeleteTextures(1, &t);
+    t = 0;
+  }
+  if (instanceBuffer_) glDeleteBuffers(1, &instanceBuffer_);
+  if (textVao_) glDeleteVertexArrays(1, &textVao_);
+  if (textVbo_) glDeleteBuffers(1, &textVbo_);
+  for (GLuint* p : {&litProgram_, &shadowProgram_, &textProgram_}) {
+    if (*p) glDeleteProgram(*p);
+    *p = 0;
+  }
+  instanceBuffer_ = textVao_ = textVbo_ = 0;
+  instanceCapacity_ = 0;
+}
+
+void SceneRenderer::SetFont(ImFont* font, unsigned textureId) {
+  font_ = font;
+  fontTexture_ = textureId;
+}
+
+void SceneRenderer::Draw(int width, int height) {
+  Camera::SetScreenSize(width, height);
+  std::vector<Camera*> cameras(Camera::Active().begin(), Camera::Active().end());
+  std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+  if (cameras.empty()) {
+    const Color sky = Environment::Current().skyColor;
+    glViewport(0, 0, width, height);
+    glClearColor(sky.r, sky.g, sky.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    lastStats_ = {};
+    return;
+  }
+  bool first = true;
+  for (const Camera* camera : cameras) {
+    DrawCamera(*camera, width, height, first);
+    first = false;
+  }
+  glViewport(0, 0, width, height);
+}
+
+void SceneRenderer::BindInstances(const Mesh& mesh, size_t firstInstance) {
+  glBindVertexArray(mesh.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+  constexpr GLsizei kStride = kInstanceFloats * sizeof(float);
+  const size_t base = firstInstance * kInstanceFloats * sizeof(float);
+  for (GLuint c = 0; c < 4; ++c) {
+    glVertexAttribPointer(kModelAttrib + c, 4, GL_FLOAT, GL_FALSE, kStride, Offset(base + c * 4 * sizeof(float)));
+  }
+  glVertexAttribPointer(kColorAttrib, 4, GL_FLOAT, GL_FALSE, kStride, Offset(base + 16 * sizeof(float)));
+  glVertexAttribPointer(kUvAttrib, 4, GL_FLOAT, GL_FALSE, kStride, Offset(base + 20 * sizeof(float)));
+  glVertexAttribPointer(kSurfaceAttrib, 4, GL_FLOAT, GL_FALSE, kStride, Offset(base + 24 * sizeof(float)));
+}
+
+void SceneRenderer::DrawCamera(const Camera& camera, int width, int height, bool first) {
+  const glm::vec4& r = camera.rect;
+  const int vx = static_cast<int>(r.x * static_cast<float>(width)), vy = static_cast<int>(r.y * static_cast<float>(height));
+  const int vw = static_cast<int>(r.z * static_cast<float>(width)), vh = static_cast<int>(r.w * static_cast<float>(height));
+  if (vw <= 0 || vh <= 0) return;
+  glViewport(vx, vy, vw, vh);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(vx, vy, vw, vh);
+  const Environment& env = Environment::Current();
+  GLbitfield clear = GL_DEPTH_BUFFER_BIT;
+  if (camera.clearFlags != Camera::ClearFlags::DepthOnly || first) {
+    const Color c = camera.clearFlags == Camera::ClearFlags::SolidColor ? camera.backgroundColor : env.skyColor;
+    glClearColor(c.r, c.g, c.b, 1);
+    clear |= GL_COLOR_BUFFER_BIT;
+  }
+  glDepthMask(GL_TRUE);
+  glClear(clear);
+  glDisable(GL_SCISSOR_TEST);
+
+  // Shadows follow the ground the physics world knows; a ray finds it below the object.
+  const GroundProbe ground = [](const glm::vec3& from, const GameObject& self, float& groundY) {
+    RaycastHit hit;
+    if (!Physics::Raycast(from, glm::vec3(0, -1, 0), 50.0f, Physics::kAllLayers, hit, QueryTriggers::Ignore, &self)) {
+      return false;
+    }
+    groundY = hit.point.y;
+    return true;
+  };
+  queue_.Build(camera, ground);
+  lastStats_ = queue_.Stats();
+
+  // One upload of every instance drawn by this camera.
+  instanceData_.clear();
+  auto pack = [&](const std::vector<DrawBatch>& batches) {
+    for (const DrawBatch& b : batches) {
+      for (const DrawInstance& i : b.instances) {
+        const Material& m = i.renderer->material;
+        PushInstance(instanceData_, i.model, m.color, {m.textureScale, m.textureOffset},
+                     {m.GetFloat("Glossiness", 0.1f), m.GetFloat("Emission", 0)});
+      }
+    }
+  };
+  pack(queue_.Opaque());
+  pack(queue_.Transparent());
+  for (const BlobShadow& s : queue_.Shadows()) PushInstance(instanceData_, s.model, {0, 0, 0, s.strength}, {1, 1, 0, 0}, {0, 0});
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+  const size_t bytes = instanceData_.size() * sizeof(float);
+  if (bytes > instanceCapacity_) {
+    instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
+  } else {
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
+  }
+  if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instanceData_.data());
+
+  const glm::mat4 viewProjection = camera.ViewProjection();
+  const glm::vec3 eye = camera.transform().Position();
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  // The view mirrors the world's forward axis, which turns outward windings clockwise on screen.
+  glFrontFace(GL_CW);
+  glDisable(GL_BLEND);
+
+  glUseProgram(litProgram_);
+  glUniformMatrix4fv(Loc(litProgram_, "uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+  glm::vec3 lightDir(0, -1, 0), lightColor(0);
+  if (!Light::Active().empty()) {
+    const Light& light = *Light::Active().front();
+    lightDir = glm::normalize(light.transform().Forward());
+    lightColor = Rgb(light.color) * light.intensity;
+  }
+  glUniform3fv(Loc(litProgram_, "uLightDirection"), 1, glm::value_ptr(lightDir));
+  glUniform3fv(Loc(litProgram_, "uLightColor"), 1, glm::value_ptr(lightColor));
+  glUniform3fv(Loc(litProgram_, "uAmbientSky"), 1, glm::value_ptr(Rgb(env.ambientColor)));
+  glUniform3fv(Loc(litProgram_, "uAmbientGround"), 1, glm::value_ptr(Rgb(env.groundColor)));
+  glUniform1i(Loc(litProgram_, "uTexture"), 0);
+  SetFogUniforms(litProgram_, env, eye);
+  glActiveTexture(GL_TEXTURE0);
+
+  const GLint texturedLoc = Loc(litProgram_, "uTextured");
+  size_t first_instance = 0;
+  auto draw = [&](const std::vector<DrawBatch>& batches) {
+    for (const DrawBatch& b : batches) {
+      const GLuint tex = textures_[static_cast<size_t>(b.texture)];
+      glUniform1i(texturedLoc, tex ? 1 : 0);
+      glBindTexture(GL_TEXTURE_2D, tex);
+      const Mesh& mesh = meshes_[static_cast<size_t>(b.mesh)];
+      BindInstances(mesh, first_instance);
+      glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
+                              static_cast<GLsizei>(b.instances.size()));
+      first_instance += b.instances.size();
+    }
+  };
+  draw(queue_.Opaque());
+
+  // Blob shadows over the opaque ground, then transparent surfaces back to front.
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  const size_t shadowFirst = first_instance + [&] {
+    size_t n = 0;
+    for (const DrawBatch& b : queue_.Transparent()) n += b.instances.size();
+    return n;
+  }();
+  if (!queue_.Shadows().empty()) {
+    glUseProgram(shadowProgram_);
+    glUniformMatrix4fv(Loc(shadowProgram_, "uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1, -1);
+    const Mesh& plane = meshes_[static_cast<size_t>(MeshKind::Plane)];
+    BindInstances(plane, shadowFirst);
+    glDrawElementsInstanced(GL_TRIANGLES, plane.indexCount, GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(queue_.Shadows().size()));
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glUseProgram(litProgram_);
+  }
+  draw(queue_.Transparent());
+  DrawTexts(camera, viewProjection);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glBindVertexArray(0);
+  glUseProgram(0);
+}
+
+void SceneRenderer::DrawTexts(const Camera& camera, const glm::mat4& viewProjection) {
+  if (!font_ || !fontTexture_ || queue_.Texts().empty()) return;
+  textVertices_.clear();
+  const ImFontGlyph* capital = font_->FindGlyph('H');
+  const float capPixels = capital && capital->Y1 > capital->Y0 ? capital->Y1 - capital->Y0 : font_->FontSize * 0.72f;
+  const float baseline = capital ? capital->Y1 : font_->FontSize * 0.8f;
+  for (const Text3D* text : queue_.Texts()) {
+    const float k = text->size / capPixels;  // world units per font pixel
+    float width = 0;
+    for (unsigned char ch : text->text) {
+      if (const ImFontGlyph* g = font_->FindGlyph(ch)) width += g->AdvanceX;
+    }
+    const float align = text->alignment == Text3D::Alignment::Left ? 0.0f
+                        : text->alignment == Text3D::Alignment::Right ? 1.0f : 0.5f;
+    glm::mat4 model = text->transform().LocalToWorld();
+    if (text->billboard) {
+      const glm::vec3 scale = text->transform().LossyScale();
+      model = glm::translate(glm::mat4(1.0f), text->transform().Position()) *
+              glm::mat4_cast(camera.transform().Rotation()) * glm::scale(glm::mat4(1.0f), scale);
+    }
+    // Lift the glyphs a hair towards the reader so a plate behind them does not cover them.
+    const float lift = -0.002f;
+    float pen = -width * align;
+    const Color& c = text->color;
+    for (unsigned char ch : text->text) {
+      const ImFontGlyph* g = font_->FindGlyph(ch);
+      if (!g) continue;
+      if (g->Visible) {
+        // Glyph boxes are in pixels with y down from the line top; the text is centred on the
+        // capital height.
+        const float x0 = (pen + g->X0) * k, x1 = (pen + g->X1) * k;
+        const float y0 = (baseline - g->Y1 - capPixels * 0.5f) * k, y1 = (baseline - g->Y0 - capPixels * 0.5f) * k;
+        const glm::vec3 p00(model * glm::vec4(x0, y0, lift, 1)), p10(model * glm::vec4(x1, y0, lift, 1));
+        const glm::vec3 p11(model * glm::vec4(x1, y1, lift, 1)), p01(model * glm::vec4(x0, y1, lift, 1));
+        auto vertex = [&](const glm::vec3& p, float u, float v) {
+          textVertices_.insert(textVertices_.end(), {p.x, p.y, p.z, u, v, c.r, c.g, c.b, c.a});
+        };
+        vertex(p00, g->U0, g->V1);
+        vertex(p10, g->U1, g->V1);
+        vertex(p11, g->U1, g->V0);
+        vertex(p00, g->U0, g->V1);
+        vertex(p11, g->U1, g->V0);
+        vertex(p01, g->U0, g->V0);
+      }
+      pen += g->AdvanceX;
+    }
+  }
+  if (textVertices_.empty()) return;
+  glDisable(GL_CULL_FACE);
+  glUseProgram(textProgram_);
+  glUniformMatrix4fv(Loc(textProgram_, "uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+  glUniform1i(Loc(textProgram_, "uTexture"), 0);
+  SetFogUniforms(textProgram_, Environment::Current(), camera.transform().Position());
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, fontTexture_);
+  glBindVertexArray(textVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, textVbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(textVertices_.size() * sizeof(float)), textVertices_.data(),
+               GL_STREAM_DRAW);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(textVertices_.size() / 9));
+  glEnable(GL_CULL_FACE);
+}
+
+}  // namespace tarvelo

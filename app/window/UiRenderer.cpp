@@ -1,0 +1,304 @@
+#include "app/window/UiRenderer.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <filesystem>
+#include <vector>
+
+#include <imgui.h>
+
+#include "app/window/SceneRenderer.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/RichText.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/TextAnchor.h"
+#include "engine/ui/UiLayout.h"
+
+namespace tarvelo {
+
+namespace {
+
+// Fonts are rasterised large once and scaled down per text.
+constexpr float kFontPixels = 48;
+constexpr float kPi = 3.14159265358979f;
+
+ImU32 ToU32(const Color& c, float alphaScale = 1) {
+  return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, std::clamp(c.a * alphaScale, 0.0f, 1.0f)));
+}
+
+Color Multiply(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+const char* const kFontFolders[] = {"/usr/share/fonts/truetype/dejavu/", "/usr/local/share/fonts/"};
+
+ImFont* AddFont(const char* file) {
+  ImGuiIO& io = ImGui::GetIO();
+  std::error_code ec;
+  for (const char* folder : kFontFolders) {
+    const std::string path = std::string(folder) + file;
+    if (std::filesystem::exists(path, ec)) {
+      ImFontConfig config;
+      config.OversampleH = 2;
+      config.OversampleV = 1;
+      static const ImWchar kRanges[] = {0x0020, 0x00FF, 0x2190, 0x2193, 0x20AC, 0x20AC, 0};
+      if (ImFont* f = io.Fonts->AddFontFromFileTTF(path.c_str(), kFontPixels, &config, kRanges)) return f;
+    }
+  }
+  return nullptr;
+}
+
+// Pixel boxes (from the bottom-left of the framebuffer) turned into ImGui display points.
+struct Mapper {
+  float height;
+  float ratio;
+  ImVec2 Point(float x, float y) const { return {x / ratio, (height - y) / ratio}; }
+  ImVec2 TopLeft(const UiBox& b) const { return Point(b.x, b.Top()); }
+  ImVec2 BottomRight(const UiBox& b) const { return Point(b.Right(), b.y); }
+};
+
+TextureKind TextureNamed(const std::string& name) {
+  static const char* const kNames[] = {"None", "Asphalt", "Pavement", "Grass", "Water", "Checker", "Stripes", "Facade"};
+  for (int i = 1; i < kTextureKindCount; ++i) {
+    if (name == kNames[i]) return static_cast<TextureKind>(i);
+  }
+  return TextureKind::None;
+}
+
+// Corners of a box turned about its centre by `degrees` (anticlockwise), bottom-left first.
+void RotatedCorners(const UiBox& b, float degrees, const Mapper& map, ImVec2 out[4]) {
+  const glm::vec2 c = b.Center();
+  const float a = degrees * kPi / 180, cs = std::cos(a), sn = std::sin(a);
+  const glm::vec2 half(b.w * 0.5f, b.h * 0.5f);
+  const glm::vec2 local[4] = {{-half.x, -half.y}, {half.x, -half.y}, {half.x, half.y}, {-half.x, half.y}};
+  for (int i = 0; i < 4; ++i) {
+    const glm::vec2 p = c + glm::vec2(local[i].x * cs - local[i].y * sn, local[i].x * sn + local[i].y * cs);
+    out[i] = map.Point(p.x, p.y);
+  }
+}
+
+void DrawRadial(ImDrawList& draw, const UiBox& box, const Image& image, ImU32 color, const Mapper& map) {
+  const float fill = image.ClampedFill();
+  if (fill <= 0) return;
+  const glm::vec2 c = box.Center();
+  const float radius = std::sqrt(box.w * box.w + box.h * box.h) * 0.5f + 1;
+  static const float kStart[] = {-kPi / 2, 0, kPi / 2, kPi};
+  const float start = kStart[std::clamp(image.fillOrigin, 0, 3)];
+  const float sweep = fill * 2 * kPi * (image.fillClockwise ? -1.0f : 1.0f);
+  const int steps = std::max(2, static_cast<int>(std::ceil(fill * 64)));
+  draw.PushClipRect(map.TopLeft(box), map.BottomRight(box), true);
+  const ImDrawListFlags flags = draw.Flags;
+  draw.Flags &= ~ImDrawListFlags_AntiAliasedFill;  // no seams between the slices
+  const ImVec2 centre = map.Point(c.x, c.y);
+  for (int i = 0; i < steps; ++i) {
+    const float a0 = start + sweep * static_cast<float>(i) / static_cast<float>(steps);
+    const float a1 = start + sweep * static_cast<float>(i + 1) / static_cast<float>(steps);
+    draw.AddTriangleFilled(centre, map.Point(c.x + radius * std::cos(a0), c.y + radius * std::sin(a0)),
+                           map.Point(c.x + radius * std::cos(a1), c.y + radius * std::sin(a1)), color);
+  }
+  draw.Flags = flags;
+  draw.PopClipRect();
+}
+
+void DrawImage(ImDrawList& draw, const UiNode& node, const Image& image, const SceneRenderer* scene, const Mapper& map) {
+  Color color = image.color;
+  if (const Button* button = node.object->GetComponent<Button>()) color = Multiply(color, button->Tint());
+  if (color.a <= 0) return;
+  const ImU32 c = ToU32(color);
+  if (image.type == Image::Type::Filled && image.fillMethod == Image::FillMethod::Radial360) {
+    DrawRadial(draw, node.box, image, c, map);
+    return;
+  }
+  UiBox box = node.box;
+  UiBox shown = image.FilledBox(box);
+  if (shown.w <= 0 || shown.h <= 0) return;
+  const float degrees = node.object->transform().EulerAngles().z;
+  if (image.sprite == "Circle") {
+    const glm::vec2 centre = box.Center();
+    const float r = std::min(box.w, box.h) * 0.5f / map.ratio;
+    draw.PushClipRect(map.TopLeft(shown), map.BottomRight(shown), true);
+    draw.AddCircleFilled(map.Point(centre.x, centre.y), r, c, 48);
+    draw.PopClipRect();
+    return;
+  }
+  const TextureKind kind = TextureNamed(image.sprite);
+  const unsigned tex = scene && kind != TextureKind::None ? scene->Texture(kind) : 0;
+  if (std::abs(degrees) > 0.01f) {
+    ImVec2 p[4];
+    RotatedCorners(shown, degrees, map, p);
+    if (tex) {
+      draw.AddImageQuad(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(tex)), p[3], p[2], p[1], p[0],
+                        ImVec2(0, 0), ImVec2(1, 0), ImVec2(1, 1), ImVec2(0, 1), c);
+    } else {
+      draw.AddQuadFilled(p[0], p[1], p[2], p[3], c);
+    }
+    return;
+  }
+  if (tex) {
+    // The shown part of a filled picture keeps its place in the picture.
+    const ImVec2 uv0((shown.x - box.x) / box.w, 1 - (shown.Top() - box.y) / box.h);
+    const ImVec2 uv1((shown.Right() - box.x) / box.w, 1 - (shown.y - box.y) / box.h);
+    draw.AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(tex)), map.TopLeft(shown),
+                  map.BottomRight(shown), uv0, uv1, c);
+  } else {
+    draw.AddRectFilled(map.TopLeft(shown), map.BottomRight(shown), c);
+  }
+}
+
+struct Piece {
+  std::string text;
+  ImFont* font;
+  float size;  // display points
+  ImU32 color;
+  float width;
+  bool space;
+};
+
+struct Line {
+  std::vector<Piece> pieces;
+  float width = 0;
+  float height = 0;
+};
+
+// Lays out styled runs in a box: words wrap at the box's width when `wrap` is on, "\n" breaks.
+std::vector<Line> LayOut(const std::vector<TextRun>& runs, float scale, bool boldAll, float boxWidth, bool wrap,
+                         ImFont* regular, ImFont* bold, float alphaScale) {
+  std::vector<Line> lines(1);
+  auto push = [&](Piece p) {
+    Line* line = &lines.back();
+    if (wrap && !p.space && !line->pieces.empty() && line->width + p.width > boxWidth + 0.5f) {
+      while (!line->pieces.empty() && line->pieces.back().space) {
+        line->width -= line->pieces.back().width;
+        line->pieces.pop_back();
+      }
+      lines.emplace_back();
+      line = &lines.back();
+    }
+    if (p.space && line->pieces.empty() && lines.size() > 1) return;  // no leading blank after a wrap
+    line->height = std::max(line->height, p.size);
+    line->width += p.width;
+    line->pieces.push_back(std::move(p));
+  };
+  for (const TextRun& run : runs) {
+    ImFont* font = (run.bold || boldAll) && bold ? bold : regular;
+    const float size = run.size * scale;
+    const ImU32 color = ToU32(run.color, alphaScale);
+    size_t i = 0;
+    const std::string& s = run.text;
+    while (i < s.size()) {
+      if (s[i] == '\n') {
+        lines.back().height = std::max(lines.back().height, size);
+        lines.emplace_back();
+        ++i;
+        continue;
+      }
+      const bool space = s[i] == ' ';
+      size_t j = i;
+      while (j < s.size() && s[j] != '\n' && (s[j] == ' ') == space) ++j;
+      std::string word = s.substr(i, j - i);
+      const float width = font->CalcTextSizeA(size, FLT_MAX, 0, word.c_str(), word.c_str() + word.size()).x;
+      push({std::move(word), font, size, color, width, space});
+      i = j;
+    }
+    if (lines.back().pieces.empty()) lines.back().height = std::max(lines.back().height, size);
+  }
+  return lines;
+}
+
+void DrawTextBlock(ImDrawList& draw, const std::vector<Line>& lines, const UiBox& box, TextAnchor anchor,
+                   const Mapper& map) {
+  float total = 0;
+  for (const Line& l : lines) total += l.height * 1.15f;
+  const ImVec2 topLeft = map.TopLeft(box);
+  const float boxW = box.w / map.ratio, boxH = box.h / map.ratio;
+  float y = topLeft.y + (boxH - total) * (1 - AnchorY(anchor));
+  for (const Line& l : lines) {
+    float x = topLeft.x + (boxW - l.width) * AnchorX(anchor);
+    const float lineH = l.height * 1.15f;
+    for (const Piece& p : l.pieces) {
+      if (!p.space) {
+        // Pieces of a smaller size sit on the line's baseline.
+        const float drop = (l.height - p.size) * 0.8f;
+        draw.AddText(p.font, p.size, ImVec2(x, y + drop + (lineH - l.height) * 0.5f), p.color, p.text.c_str(),
+                     p.text.c_str() + p.text.size());
+      }
+      x += p.width;
+    }
+    y += lineH;
+  }
+}
+
+}  // namespace
+
+void UiRenderer::LoadFonts() {
+  ImGuiIO& io = ImGui::GetIO();
+  regular_ = AddFont("DejaVuSans.ttf");
+  bold_ = AddFont("DejaVuSans-Bold.ttf");
+  if (!regular_) {
+    ImFontConfig config;
+    config.SizePixels = 13;
+    regular_ = io.Fonts->AddFontDefault(&config);
+  }
+  if (!bold_) bold_ = regular_;
+}
+
+void UiRenderer::Build(ImDrawList& draw, int width, int height, float pixelRatio, double realTime) {
+  if (!regular_) return;
+  const Mapper map{static_cast<float>(height), pixelRatio > 0 ? pixelRatio : 1};
+  const float pointsPerPixel = 1 / map.ratio;
+  for (const UiNode& node : UiLayout::Collect(width, height)) {
+    GameObject& o = *node.object;
+    if (node.clip.w <= 0 || node.clip.h <= 0) continue;
+    draw.PushClipRect(map.TopLeft(node.clip), map.BottomRight(node.clip), true);
+    if (const Image* image = o.GetComponent<Image>(); image && image->isActiveAndEnabled()) {
+      DrawImage(draw, node, *image, scene_, map);
+    }
+    if (const Slider* slider = o.GetComponent<Slider>(); slider && slider->isActiveAndEnabled()) {
+      const float dim = slider->interactable ? 1.0f : 0.5f;
+      const UiBox& b = node.box;
+      const float t = slider->NormalizedValue();
+      const float bar = b.h * 0.35f;
+      const UiBox track{b.x, b.y + (b.h - bar) * 0.5f, b.w, bar};
+      draw.AddRectFilled(map.TopLeft(track), map.BottomRight(track), ToU32(slider->backgroundColor, dim), bar * 0.5f);
+      const UiBox filled{track.x, track.y, track.w * t, track.h};
+      if (filled.w > 0) draw.AddRectFilled(map.TopLeft(filled), map.BottomRight(filled), ToU32(slider->fillColor, dim), bar * 0.5f);
+      draw.AddCircleFilled(map.Point(b.x + b.w * t, b.y + b.h * 0.5f), b.h * 0.5f * pointsPerPixel,
+                           ToU32(slider->handleColor, dim), 32);
+    }
+    if (const InputField* field = o.GetComponent<InputField>(); field && field->isActiveAndEnabled()) {
+      const UiBox& b = node.box;
+      const float dim = field->interactable ? 1.0f : 0.6f;
+      draw.AddRectFilled(map.TopLeft(b), map.BottomRight(b), ToU32(field->backgroundColor, dim), 4 * node.scale * pointsPerPixel);
+      const bool empty = field->text.empty();
+      const Color textColor = empty ? Color{0.5f, 0.5f, 0.5f, 0.8f} : field->textColor;
+      const float pad = 10 * node.scale;
+      const UiBox inner{b.x + pad, b.y, std::max(0.0f, b.w - 2 * pad), b.h};
+      const float size = field->fontSize * node.scale * pointsPerPixel;
+      const std::string shown = empty ? field->placeholder : field->text;
+      const float textWidth = regular_->CalcTextSizeA(size, FLT_MAX, 0, shown.c_str()).x;
+      const ImVec2 at = map.Point(inner.x, inner.y + (inner.h + size * map.ratio) * 0.5f);
+      draw.PushClipRect(map.TopLeft(inner.Intersect(node.clip)), map.BottomRight(inner.Intersect(node.clip)), true);
+      draw.AddText(regular_, size, at, ToU32(textColor, dim), shown.c_str());
+      if (field->Focused() && std::fmod(realTime, 1.0) < 0.55) {
+        const float caretX = at.x + (empty ? 0 : textWidth) + 1;
+        draw.AddLine(ImVec2(caretX, at.y), ImVec2(caretX, at.y + size), ToU32(field->textColor), 2 * pointsPerPixel);
+      }
+      draw.PopClipRect();
+    }
+    if (const Text* text = o.GetComponent<Text>(); text && text->isActiveAndEnabled() && !text->text.empty()) {
+      const float scale = node.scale * pointsPerPixel;
+      std::vector<TextRun> runs = text->richText ? ParseRichText(text->text, text->color, text->fontSize)
+                                                 : std::vector<TextRun>{{text->text, text->color, false, false, text->fontSize}};
+      const std::vector<Line> lines =
+          LayOut(runs, scale, text->bold, node.box.w * pointsPerPixel, text->wrap, regular_, bold_, 1);
+      DrawTextBlock(draw, lines, node.box, text->alignment, map);
+    }
+    draw.PopClipRect();
+  }
+}
+
+}  // namespace tarvelo

@@ -1,0 +1,33 @@
+#pragma once
+// Draws the UI model with Dear ImGui's draw lists: every element of every active canvas in
+// the order UiLayout gives, at the boxes it computes for the framebuffer size, clipped by the
+// scroll views around it. Texts use the game's fonts with their rich-text markup; pictures
+// named after a generated texture ("Checker", "Asphalt", ...) or "Circle" are drawn as such.
+#include <string>
+
+struct ImDrawList;
+struct ImFont;
+
+namespace tarvelo {
+
+class SceneRenderer;
+
+class UiRenderer {
+ public:
+  // Adds the game's fonts to ImGui's atlas; call before the atlas is built.
+  void LoadFonts();
+  ImFont* Regular() const { return regular_; }
+  ImFont* Bold() const { return bold_; }
+
+  void SetTextures(const SceneRenderer* scene) { scene_ = scene; }
+  // Fills the draw list for a framebuffer of this size; `pixelRatio` is framebuffer pixels per
+  // ImGui display unit (1 unless the window is high-DPI).
+  void Build(ImDrawList& draw, int width, int height, float pixelRatio, double realTime);
+
+ private:
+  ImFont* regular_ = nullptr;
+  ImFont* bold_ = nullptr;
+  const SceneRenderer* scene_ = nullptr;
+};
+
+}  // namespace tarvelo

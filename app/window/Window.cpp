@@ -1,0 +1,102 @@
+#include "app/Window.h"
+
+#include <algorithm>
+#include <string>
+#include <iostream>
+#include <vector>
+
+#include <SDL.h>
+#include <SDL_opengl.h>
+
+#include "app/WindowLayer.h"
+#include "app/audio/AudioBackendSdl.h"
+#include "app/window/GameWindow.h"
+#include "app/window/WindowSettings.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
+#include "engine/prefs/Prefs.h"
+#include "kits/audio/Audio.h"
+
+namespace tarvelo {
+
+std::vector<WindowLayer*>& WindowLayers() {
+  static std::vector<WindowLayer*> layers;
+  return layers;
+}
+
+void AddWindowLayer(WindowLayer* layer) {
+  auto& layers = WindowLayers();
+  if (std::find(layers.begin(), layers.end(), layer) != layers.end()) return;
+  layers.push_back(layer);
+  if (GameWindow* w = GameWindow::Current()) layer->Init(w->Handle());
+}
+
+void RemoveWindowLayer(WindowLayer* layer) {
+  auto& layers = WindowLayers();
+  layers.erase(std::remove(layers.begin(), layers.end(), layer), layers.end());
+}
+
+namespace {
+bool IsSoftwareRenderer() {
+  const char* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  const std::string renderer = name ? name : "";
+  return renderer.find("llvmpipe") != std::string::npos || renderer.find("softpipe") != std::string::npos ||
+         renderer.find("Software") != std::string::npos;
+}
+}  // namespace
+
+int RunWindowed(const Options& options, PlayScript* script) {
+  const WindowMode mode = ResolveWindowMode(options);
+  GameWindow window;
+  window.SetRenderScale(ResolveRenderScale(options));
+  std::string error;
+  if (!window.Open(mode, error)) {
+    std::cerr << error << "\n(run with --headless where there is no display)" << std::endl;
+    return 2;
+  }
+  RememberWindowMode(window.Mode());
+  // The reduced scale is for software rendering; a graphics card draws every pixel unless the
+  // player or the command line asked otherwise.
+  if (options.renderScale <= 0 && !Prefs::HasKey(kRenderScaleKey) && !IsSoftwareRenderer()) window.SetRenderScale(1);
+  window.SetIgnoreFocus(script != nullptr);
+  // The device opens here unless the start-up already opened it.
+  if (Audio::Silent()) InstallAudioBackend(false);
+
+  // Real frame times, unless a fixed one is asked for (repeatable windowed scripts).
+  if (options.fixedDt > 0) Time::SetFixedFrameTime(options.fixedDt);
+  const bool fixed = options.fixedDt > 0;
+  Uint64 last = SDL_GetPerformanceCounter();
+  const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+
+  int code = 0;
+  long frames = 0;
+  while (true) {
+    if (!window.PumpEvents()) break;
+    if (window.Paused()) {
+      // Nothing runs while paused; wake for events only.
+      SDL_WaitEventTimeout(nullptr, 100);
+      last = SDL_GetPerformanceCounter();
+      continue;
+    }
+    window.BeforeFrame();
+    for (WindowLayer* layer : WindowLayers()) layer->BeforeFrame();
+    if (script && script->Tick() == PlayScript::Status::Finished) {
+      code = script->ExitCode();
+      break;
+    }
+    if (options.frames >= 0 && frames >= options.frames) break;
+    const Uint64 now = SDL_GetPerformanceCounter();
+    const double realDt = static_cast<double>(now - last) / frequency;
+    last = now;
+    Runtime::Frame(fixed ? Time::FixedFrameTime() : realDt);
+    ++frames;
+    if (Runtime::QuitRequested()) break;
+    window.Render();
+    window.Present();
+  }
+  ShutdownAudioBackend();
+  window.Close();
+  return code;
+}
+
+}  // namespace tarvelo

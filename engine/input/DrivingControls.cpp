@@ -1,0 +1,24 @@
+#include "engine/input/DrivingControls.h"
+#include "engine/data/Registry.h"
+
+namespace tarvelo {
+
+void DrivingControls::SetScheme(int kitScheme) {
+  if (kitScheme < 0 || kitScheme > 2) return;
+  scheme = kitScheme;
+  const auto s = static_cast<ControlScheme>(kitScheme);
+  DrivingInput::SetScheme(s);
+  if (GameObject* g = buttonControls.Get()) g->SetActive(s == ControlScheme::Buttons);
+  if (GameObject* g = tiltControls.Get()) g->SetActive(s == ControlScheme::Tilt);
+  if (GameObject* g = wheelControls.Get()) g->SetActive(s == ControlScheme::SteeringWheel);
+}
+
+TARVELO_REGISTER(DrivingControls) {
+  t.Field("scheme", &DrivingControls::scheme);
+  t.Field("buttonControls", &DrivingControls::buttonControls);
+  t.Field("tiltControls", &DrivingControls::tiltControls);
+  t.Field("wheelControls", &DrivingControls::wheelControls);
+  t.Operation("SetScheme", &DrivingControls::SetScheme);
+}
+
+}  // namespace tarvelo

@@ -1,0 +1,161 @@
+#include "engine/render/RenderQueue.h"
+
+#include <algorithm>
+#include <array>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshData.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Text3D.h"
+
+namespace tarvelo {
+
+namespace {
+
+struct KindBounds {
+  BoundingSphere sphere;
+  glm::vec3 lo{0}, hi{0};
+};
+
+const KindBounds& BoundsOf(MeshKind kind) {
+  static const std::array<KindBounds, kMeshKindCount> all = [] {
+    std::array<KindBounds, kMeshKindCount> out{};
+    for (int i = 0; i < kMeshKindCount; ++i) {
+      const MeshData mesh = BuildMesh(static_cast<MeshKind>(i));
+      out[static_cast<size_t>(i)] = {{mesh.boundsCenter, mesh.boundsRadius}, mesh.boundsMin, mesh.boundsMax};
+    }
+    return out;
+  }();
+  return all[static_cast<size_t>(kind)];
+}
+
+// World-space box around a local box carried through a placement.
+void WorldBox(const glm::mat4& m, const glm::vec3& lo, const glm::vec3& hi, glm::vec3& outLo, glm::vec3& outHi) {
+  const glm::vec3 center = glm::vec3(m * glm::vec4((lo + hi) * 0.5f, 1));
+  const glm::vec3 half = (hi - lo) * 0.5f;
+  const glm::vec3 extent = glm::abs(glm::vec3(m[0])) * half.x + glm::abs(glm::vec3(m[1])) * half.y +
+                           glm::abs(glm::vec3(m[2])) * half.z;
+  outLo = center - extent;
+  outHi = center + extent;
+}
+
+bool OnLayers(const GameObject& o, int mask) {
+  return o.layer >= 0 && o.layer < 32 && ((static_cast<unsigned>(mask) >> o.layer) & 1u) != 0;
+}
+
+// Appends to the batch of this mesh and texture, creating it on first use; `slot` maps
+// (mesh, texture) to a batch index for this build.
+void AddOpaque(std::vector<DrawBatch>& batches, std::array<int, kMeshKindCount * kTextureKindCount>& slot,
+               MeshKind mesh, TextureKind texture, const DrawInstance& item) {
+  int& index = slot[static_cast<size_t>(static_cast<int>(mesh) * kTextureKindCount + static_cast<int>(texture))];
+  if (index < 0) {
+    index = static_cast<int>(batches.size());
+    batches.push_back({mesh, texture, {}});
+  }
+  batches[static_cast<size_t>(index)].instances.push_back(item);
+}
+
+}  // namespace
+
+const BoundingSphere& MeshBounds(MeshKind kind) { return BoundsOf(kind).sphere; }
+glm::vec3 MeshBoundsMin(MeshKind kind) { return BoundsOf(kind).lo; }
+glm::vec3 MeshBoundsMax(MeshKind kind) { return BoundsOf(kind).hi; }
+
+BlobShadow PlaceBlobShadow(const glm::vec3& lo, const glm::vec3& hi, float groundY, float scale, float fadeHeight) {
+  const glm::vec3 center = (lo + hi) * 0.5f;
+  const float width = std::max(hi.x - lo.x, 0.01f) * scale;
+  const float length = std::max(hi.z - lo.z, 0.01f) * scale;
+  const float height = std::max(0.0f, lo.y - groundY);
+  BlobShadow blob;
+  // Just above the ground so it does not fight with it for depth.
+  blob.model = glm::mat4(1.0f);
+  blob.model[0][0] = width;
+  blob.model[2][2] = length;
+  blob.model[3] = glm::vec4(center.x, groundY + 0.02f, center.z, 1);
+  blob.strength = fadeHeight > 0 ? std::clamp(1.0f - height / fadeHeight, 0.0f, 1.0f) : 1.0f;
+  return blob;
+}
+
+void RenderQueue::Build(const Camera& camera, const GroundProbe& ground) {
+  const Transform& t = camera.transform();
+  Build(camera.ViewProjection(), t.Position(), t.Forward(), camera.cullingMask, ground);
+}
+
+void RenderQueue::Build(const glm::mat4& viewProjection, const glm::vec3& eye, const glm::vec3& forward,
+                        int cullingMask, const GroundProbe& ground) {
+  for (DrawBatch& b : opaque_) b.instances.clear();
+  opaque_.clear();
+  transparent_.clear();
+  transparentItems_.clear();
+  shadows_.clear();
+  texts_.clear();
+  stats_ = {};
+
+  const Frustum frustum = Frustum::FromMatrix(viewProjection);
+  std::array<int, kMeshKindCount * kTextureKindCount> slot;
+  slot.fill(-1);
+
+  for (const MeshRenderer* r : MeshRenderer::Active()) {
+    const GameObject& o = r->gameObject();
+    if (!OnLayers(o, cullingMask)) continue;
+    ++stats_.considered;
+    const glm::mat4& model = r->transform().LocalToWorld();
+    const KindBounds& kb = BoundsOf(r->mesh);
+    if (!frustum.Intersects(TransformSphere(kb.sphere, model))) {
+      ++stats_.culled;
+      continue;
+    }
+    const glm::vec3 position(model[3]);
+    const DrawInstance item{model, r, glm::dot(position - eye, forward)};
+    if (r->material.color.a < 0.999f) {
+      transparentItems_.push_back(item);
+    } else {
+      AddOpaque(opaque_, slot, r->mesh, r->material.texture, item);
+    }
+    ++stats_.drawn;
+    if (r->blobShadow) {
+      glm::vec3 lo, hi;
+      WorldBox(model, kb.lo, kb.hi, lo, hi);
+      float groundY = lo.y;
+      if (ground) {
+        float probed = 0;
+        if (ground(glm::vec3((lo.x + hi.x) * 0.5f, lo.y + 0.05f, (lo.z + hi.z) * 0.5f), o, probed)) groundY = probed;
+      }
+      const BlobShadow blob = PlaceBlobShadow(lo, hi, std::min(groundY, lo.y), r->blobShadowScale);
+      if (blob.strength > 0) shadows_.push_back(blob);
+    }
+  }
+
+  // Near to far inside each batch, and ground planes after everything standing on them, so
+  // the depth test rejects hidden pixels before they are shaded.
+  for (DrawBatch& b : opaque_) {
+    std::sort(b.instances.begin(), b.instances.end(),
+              [](const DrawInstance& a, const DrawInstance& c) { return a.depth < c.depth; });
+  }
+  std::stable_partition(opaque_.begin(), opaque_.end(), [](const DrawBatch& b) { return b.mesh != MeshKind::Plane; });
+
+  std::stable_sort(transparentItems_.begin(), transparentItems_.end(),
+                   [](const DrawInstance& a, const DrawInstance& b) { return a.depth > b.depth; });
+  for (const DrawInstance& item : transparentItems_) {
+    const MeshKind mesh = item.renderer->mesh;
+    const TextureKind texture = item.renderer->material.texture;
+    if (transparent_.empty() || transparent_.back().mesh != mesh || transparent_.back().texture != texture) {
+      transparent_.push_back({mesh, texture, {}});
+    }
+    transparent_.back().instances.push_back(item);
+  }
+  stats_.batches = opaque_.size() + transparent_.size();
+
+  for (const Text3D* text : Text3D::Active()) {
+    const GameObject& o = text->gameObject();
+    if (!OnLayers(o, cullingMask) || text->text.empty()) continue;
+    const glm::mat4& model = text->transform().LocalToWorld();
+    // A sphere round the whole line: about 0.7 capitals wide per character.
+    const float halfWidth = 0.4f * text->size * static_cast<float>(text->text.size());
+    if (frustum.Intersects(TransformSphere({{0, 0, 0}, halfWidth + text->size}, model))) texts_.push_back(text);
+  }
+}
+
+}  // namespace tarvelo

@@ -1,0 +1,86 @@
+#pragma once
+// What one camera draws this frame, without any GL: the active mesh renderers on the camera's
+// layers whose bounds touch its view volume, grouped into batches of one mesh and one texture
+// (each batch is one instanced draw), transparent ones apart and ordered back to front, plus
+// the blob shadows and 3D texts in view.
+#include <cstddef>
+#include <functional>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/render/Frustum.h"
+#include "engine/render/MeshKind.h"
+#include "engine/render/TextureKind.h"
+
+namespace tarvelo {
+
+class Camera;
+class GameObject;
+class MeshRenderer;
+class Text3D;
+
+struct DrawInstance {
+  glm::mat4 model{1.0f};
+  const MeshRenderer* renderer = nullptr;
+  float depth = 0;  // distance along the camera's view, for ordering
+};
+
+struct DrawBatch {
+  MeshKind mesh = MeshKind::Box;
+  TextureKind texture = TextureKind::None;
+  std::vector<DrawInstance> instances;
+};
+
+struct BlobShadow {
+  glm::mat4 model{1.0f};  // places a unit quad in XZ (facing +Y) on the ground
+  float strength = 1;     // 0..1, fades as the object rises above the ground
+};
+
+struct RenderStats {
+  size_t considered = 0;  // active renderers on the camera's layers
+  size_t culled = 0;      // outside the view volume
+  size_t drawn = 0;
+  size_t batches = 0;     // instanced draws, opaque and transparent
+};
+
+// Local bounds of each primitive mesh (computed once from the generated meshes).
+const BoundingSphere& MeshBounds(MeshKind kind);
+glm::vec3 MeshBoundsMin(MeshKind kind);
+glm::vec3 MeshBoundsMax(MeshKind kind);
+
+// The ground height below a point, or false when there is none within reach. The windowed
+// application answers it with a physics ray; without one, shadows sit at the object's base.
+using GroundProbe = std::function<bool(const glm::vec3& from, const GameObject& self, float& groundY)>;
+
+// Where the blob of an object with these world bounds lies: centred under it, its size the
+// footprint times `scale`, fading out over `fadeHeight` of height above the ground.
+BlobShadow PlaceBlobShadow(const glm::vec3& boundsMin, const glm::vec3& boundsMax, float groundY, float scale,
+                           float fadeHeight = 3.0f);
+
+class RenderQueue {
+ public:
+  // Collects what `camera` sees. The camera's own aspect (from the screen size) is used.
+  void Build(const Camera& camera, const GroundProbe& ground = nullptr);
+  // The same for any view-projection matrix, layer mask and eye (for tests and tools).
+  void Build(const glm::mat4& viewProjection, const glm::vec3& eye, const glm::vec3& forward, int cullingMask,
+             const GroundProbe& ground = nullptr);
+
+  // Each batch near to far; batches of ground planes last.
+  const std::vector<DrawBatch>& Opaque() const { return opaque_; }
+  // Back to front; neighbours of the same mesh and texture share a batch.
+  const std::vector<DrawBatch>& Transparent() const { return transparent_; }
+  const std::vector<BlobShadow>& Shadows() const { return shadows_; }
+  const std::vector<const Text3D*>& Texts() const { return texts_; }
+  const RenderStats& Stats() const { return stats_; }
+
+ private:
+  std::vector<DrawBatch> opaque_;
+  std::vector<DrawBatch> transparent_;
+  std::vector<BlobShadow> shadows_;
+  std::vector<const Text3D*> texts_;
+  std::vector<DrawInstance> transparentItems_;
+  RenderStats stats_;
+};
+
+}  // namespace tarvelo

@@ -1,0 +1,43 @@
+#include "engine/ui/Button.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/data/Registry.h"
+#include "engine/ui/BindingsOnly.h"
+
+namespace tarvelo {
+
+// A copy keeps the settings and the bound actions, never listeners or a press in progress.
+Button::Button(const Button& other)
+    : Component(other), UiPointerTarget(other), interactable(other.interactable), onClick(BindingsOnly(other.onClick)),
+      normalColor(other.normalColor), pressedColor(other.pressedColor), disabledColor(other.disabledColor) {}
+
+bool Button::IsClickable() const { return interactable && isActiveAndEnabled(); }
+
+bool Button::Click() {
+  if (!IsClickable()) return false;
+  onClick.Invoke();
+  return true;
+}
+
+Color Button::Tint() const {
+  if (!interactable) return disabledColor;
+  return pressed_ ? pressedColor : normalColor;
+}
+
+void Button::OnPointerUp(const PointerEvent&, bool over) {
+  const bool wasPressed = pressed_;
+  pressed_ = false;
+  if (wasPressed && over) Click();
+}
+
+TARVELO_REGISTER(Button) {
+  t.Field("interactable", &Button::interactable);
+  t.Field("onClick", &Button::onClick);
+  t.Field("normalColor", &Button::normalColor);
+  t.Field("pressedColor", &Button::pressedColor);
+  t.Field("disabledColor", &Button::disabledColor);
+  t.Operation("Click", &Button::Click);
+  t.Operation("SetInteractable", &Button::SetInteractable);
+}
+
+}  // namespace tarvelo

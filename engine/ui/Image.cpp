@@ -1,0 +1,42 @@
+#include "engine/ui/Image.h"
+
+#include <algorithm>
+#include "engine/data/Registry.h"
+
+namespace tarvelo {
+
+void Image::SetFillAmount(float amount) { fillAmount = std::clamp(amount, 0.0f, 1.0f); }
+
+float Image::ClampedFill() const { return type == Type::Filled ? std::clamp(fillAmount, 0.0f, 1.0f) : 1.0f; }
+
+UiBox Image::FilledBox(const UiBox& box) const {
+  const float f = ClampedFill();
+  if (type != Type::Filled) return box;
+  if (fillMethod == FillMethod::Horizontal) {
+    const float w = box.w * f;
+    return {fillOrigin == 1 ? box.Right() - w : box.x, box.y, w, box.h};
+  }
+  if (fillMethod == FillMethod::Vertical) {
+    const float h = box.h * f;
+    return {box.x, fillOrigin == 1 ? box.Top() - h : box.y, box.w, h};
+  }
+  return box;
+}
+
+TARVELO_ENUM(Image::Type, "Simple", "Filled");
+TARVELO_ENUM(Image::FillMethod, "Horizontal", "Vertical", "Radial360");
+
+TARVELO_REGISTER(Image) {
+  t.Field("color", &Image::color);
+  t.Field("sprite", &Image::sprite);
+  t.Field("type", &Image::type);
+  t.Field("fillMethod", &Image::fillMethod);
+  t.Field("fillOrigin", &Image::fillOrigin);
+  t.Field("fillClockwise", &Image::fillClockwise);
+  t.Field("fillAmount", &Image::fillAmount);
+  t.Field("raycastTarget", &Image::raycastTarget);
+  t.Field("preserveAspect", &Image::preserveAspect);
+  t.Operation("SetFillAmount", &Image::SetFillAmount);
+}
+
+}  // namespace tarvelo

@@ -1,0 +1,112 @@
+#include "engine/ui/InputField.h"
+
+#include <cctype>
+
+#include "engine/data/Registry.h"
+#include "engine/ui/BindingsOnly.h"
+#include "engine/ui/UiEvents.h"
+
+namespace tarvelo {
+
+InputField::InputField(const InputField& other)
+    : Component(other), UiPointerTarget(other), text(other.text), placeholder(other.placeholder),
+      characterLimit(other.characterLimit), contentType(other.contentType), interactable(other.interactable),
+      selectAllOnFocus(other.selectAllOnFocus), fontSize(other.fontSize), textColor(other.textColor), backgroundColor(other.backgroundColor),
+      onValueChanged(BindingsOnly(other.onValueChanged)), onEndEdit(BindingsOnly(other.onEndEdit)) {}
+
+std::string InputField::Accepted(const std::string& value) const {
+  std::string out;
+  for (char c : value) {
+    const auto u = static_cast<unsigned char>(c);
+    if (characterLimit > 0 && static_cast<int>(out.size()) >= characterLimit) break;
+    switch (contentType) {
+      case ContentType::Standard:
+        if (c == '\n' || c == '\r') continue;
+        break;
+      case ContentType::IntegerNumber:
+        if (!std::isdigit(u) && !(c == '-' && out.empty())) continue;
+        break;
+      case ContentType::DecimalNumber:
+        if (!std::isdigit(u) && !(c == '-' && out.empty()) && !(c == '.' && out.find('.') == std::string::npos))
+          continue;
+        break;
+      case ContentType::Alphanumeric:
+        if (!std::isalnum(u)) continue;
+        break;
+    }
+    out += c;
+  }
+  return out;
+}
+
+void InputField::SetText(const std::string& value) {
+  const std::string accepted = Accepted(value);
+  if (accepted == text) return;
+  text = accepted;
+  onValueChanged.Invoke(text);
+}
+
+void InputField::SetTextWithoutNotify(const std::string& value) { text = Accepted(value); }
+
+void InputField::Append(const std::string& typed) {
+  if (!interactable || typed.empty()) return;
+  const bool replace = AllSelected();
+  allSelected_ = false;
+  SetText(replace ? typed : text + typed);
+}
+
+void InputField::Backspace() {
+  if (!interactable || text.empty()) return;
+  if (AllSelected()) {
+    allSelected_ = false;
+    SetText("");
+    return;
+  }
+  // Drop one whole UTF-8 character.
+  size_t cut = text.size() - 1;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  std::string shorter = text.substr(0, cut);
+  text = shorter;
+  onValueChanged.Invoke(text);
+}
+
+void InputField::Focus() {
+  if (!interactable || focused_) return;
+  UiEvents::SetFocus(this);
+  focused_ = true;
+  allSelected_ = selectAllOnFocus && !text.empty();
+}
+
+void InputField::EndEdit() {
+  const bool wasFocused = focused_;
+  focused_ = false;
+  allSelected_ = false;
+  if (wasFocused && UiEvents::Focused() == this) UiEvents::SetFocus(nullptr);
+  onEndEdit.Invoke(text);
+}
+
+void InputField::OnDeactivated() {
+  if (focused_) EndEdit();
+}
+
+TARVELO_ENUM(InputField::ContentType, "Standard", "IntegerNumber", "DecimalNumber", "Alphanumeric");
+
+TARVELO_REGISTER(InputField) {
+  t.Field("text", &InputField::text);
+  t.Field("placeholder", &InputField::placeholder);
+  t.Field("characterLimit", &InputField::characterLimit);
+  t.Field("contentType", &InputField::contentType);
+  t.Field("interactable", &InputField::interactable);
+  t.Field("selectAllOnFocus", &InputField::selectAllOnFocus);
+  t.Field("fontSize", &InputField::fontSize);
+  t.Field("textColor", &InputField::textColor);
+  t.Field("backgroundColor", &InputField::backgroundColor);
+  t.Field("onValueChanged", &InputField::onValueChanged);
+  t.Field("onEndEdit", &InputField::onEndEdit);
+  t.Operation("SetText", &InputField::SetText);
+  t.Operation("SetTextWithoutNotify", &InputField::SetTextWithoutNotify);
+  t.Operation("Focus", &InputField::Focus);
+  t.Operation("EndEdit", &InputField::EndEdit);
+}
+
+}  // namespace tarvelo

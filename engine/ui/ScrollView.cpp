@@ -1,0 +1,41 @@
+#include "engine/ui/ScrollView.h"
+
+#include <algorithm>
+#include "engine/data/Registry.h"
+
+namespace tarvelo {
+
+void ScrollView::SetHorizontalNormalizedPosition(float t) { horizontalNormalizedPosition = t; }
+void ScrollView::SetVerticalNormalizedPosition(float t) { verticalNormalizedPosition = t; }
+
+UiBox ScrollView::PlaceContent(const UiBox& view, const UiBox& contentBox) const {
+  UiBox out = contentBox;
+  // The position is not clamped here: the game may scroll past an end (an offset added to it).
+  if (horizontal) out.x = view.x + horizontalNormalizedPosition * (view.w - contentBox.w);
+  if (vertical) out.y = view.y + verticalNormalizedPosition * (view.h - contentBox.h);
+  return out;
+}
+
+void ScrollView::OnPointerDown(const PointerEvent&) {}
+
+void ScrollView::OnPointerDrag(const PointerEvent& e) {
+  // Dragging the content right shows more of its left: the position falls.
+  if (horizontal && lastSpanX_ > 0) {
+    horizontalNormalizedPosition = std::clamp(horizontalNormalizedPosition - e.delta.x / lastSpanX_, 0.0f, 1.0f);
+  }
+  if (vertical && lastSpanY_ > 0) {
+    verticalNormalizedPosition = std::clamp(verticalNormalizedPosition - e.delta.y / lastSpanY_, 0.0f, 1.0f);
+  }
+}
+
+TARVELO_REGISTER(ScrollView) {
+  t.Field("content", &ScrollView::content);
+  t.Field("horizontal", &ScrollView::horizontal);
+  t.Field("vertical", &ScrollView::vertical);
+  t.Field("horizontalNormalizedPosition", &ScrollView::horizontalNormalizedPosition);
+  t.Field("verticalNormalizedPosition", &ScrollView::verticalNormalizedPosition);
+  t.Operation("SetHorizontalNormalizedPosition", &ScrollView::SetHorizontalNormalizedPosition);
+  t.Operation("SetVerticalNormalizedPosition", &ScrollView::SetVerticalNormalizedPosition);
+}
+
+}  // namespace tarvelo

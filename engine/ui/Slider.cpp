@@ -1,0 +1,59 @@
+#include "engine/ui/Slider.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/data/Registry.h"
+#include "engine/ui/BindingsOnly.h"
+
+namespace tarvelo {
+
+Slider::Slider(const Slider& other)
+    : Component(other), UiPointerTarget(other), minValue(other.minValue), maxValue(other.maxValue),
+      value(other.value), wholeNumbers(other.wholeNumbers), interactable(other.interactable),
+      onValueChanged(BindingsOnly(other.onValueChanged)), backgroundColor(other.backgroundColor),
+      fillColor(other.fillColor), handleColor(other.handleColor) {}
+
+float Slider::Clamp(float v) const {
+  const float lo = std::min(minValue, maxValue), hi = std::max(minValue, maxValue);
+  v = std::clamp(v, lo, hi);
+  return wholeNumbers ? std::round(v) : v;
+}
+
+void Slider::SetValue(float v) {
+  v = Clamp(v);
+  if (v == value) return;
+  value = v;
+  onValueChanged.Invoke(value);
+}
+
+void Slider::SetValueWithoutNotify(float v) { value = Clamp(v); }
+
+float Slider::NormalizedValue() const {
+  if (maxValue == minValue) return 0;
+  return std::clamp((value - minValue) / (maxValue - minValue), 0.0f, 1.0f);
+}
+
+void Slider::SetNormalizedValue(float t) { SetValue(minValue + (maxValue - minValue) * std::clamp(t, 0.0f, 1.0f)); }
+
+void Slider::DragTo(const PointerEvent& e) {
+  if (e.rect.w <= 0) return;
+  SetNormalizedValue((e.position.x - e.rect.x) / e.rect.w);
+}
+
+TARVELO_REGISTER(Slider) {
+  t.Field("minValue", &Slider::minValue);
+  t.Field("maxValue", &Slider::maxValue);
+  t.Field("value", &Slider::value);
+  t.Field("wholeNumbers", &Slider::wholeNumbers);
+  t.Field("interactable", &Slider::interactable);
+  t.Field("onValueChanged", &Slider::onValueChanged);
+  t.Field("backgroundColor", &Slider::backgroundColor);
+  t.Field("fillColor", &Slider::fillColor);
+  t.Field("handleColor", &Slider::handleColor);
+  t.Operation("SetValue", &Slider::SetValue);
+  t.Operation("SetValueWithoutNotify", &Slider::SetValueWithoutNotify);
+  t.Operation("SetNormalizedValue", &Slider::SetNormalizedValue);
+}
+
+}  // namespace tarvelo

@@ -1,0 +1,195 @@
+#include "engine/ui/UiEvents.h"
+
+#include <map>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Handle.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/ScrollView.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiLayout.h"
+#include "engine/ui/UiPointerTarget.h"
+#include "engine/ui/UiSettings.h"
+
+namespace tarvelo {
+namespace {
+
+// Pixels a press must travel before a scroll view around a button takes the drag.
+constexpr float kDragThreshold = 10;
+
+struct Capture {
+  Handle<Component> component;
+  UiPointerTarget* target = nullptr;
+  glm::vec2 press{0, 0};
+  glm::vec2 last{0, 0};
+};
+
+struct State {
+  std::map<int, Capture> captures;
+  Handle<InputField> focused;
+};
+
+State& S() { return ResettingStatic<State>(); }
+
+UiPointerTarget* LiveTarget(Component* c) {
+  if (!c || !c->isActiveAndEnabled()) return nullptr;
+  return dynamic_cast<UiPointerTarget*>(c);
+}
+
+UiPointerTarget* OwnTarget(const GameObject& o, Component** holder) {
+  for (auto& c : o.Components()) {
+    if (auto* t = LiveTarget(c.get())) {
+      *holder = c.get();
+      return t;
+    }
+  }
+  return nullptr;
+}
+
+bool BlocksRays(const GameObject& o) {
+  if (auto* img = o.GetComponent<Image>(); img && img->isActiveAndEnabled() && img->raycastTarget) return true;
+  if (auto* txt = o.GetComponent<Text>(); txt && txt->isActiveAndEnabled() && txt->raycastTarget) return true;
+  return false;
+}
+
+struct Hit {
+  bool blocked = false;
+  UiPointerTarget* target = nullptr;
+  Component* component = nullptr;
+  UiNode node;
+};
+
+Hit HitTest(glm::vec2 p) {
+  const auto nodes = UiLayout::Collect();
+  for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
+    if (!it->clip.Contains(p)) continue;
+    Component* own = nullptr;
+    UiPointerTarget* target = OwnTarget(*it->object, &own);
+    const bool interactive = target && target->AcceptsPointer();
+    const UiBox hitBox = interactive ? it->box.AtLeast(UiSettings::kMinTouchTarget * it->scale) : it->box;
+    if (!hitBox.Contains(p)) continue;
+    if (!target && !BlocksRays(*it->object)) continue;
+    Hit hit;
+    hit.blocked = true;
+    // The press goes to the nearest element taking pointers, this object or above it.
+    for (Transform* t = &it->object->transform(); t && !target; t = t->Parent()) {
+      if (t->gameObject().GetComponent<Canvas>() == it->canvas) break;
+      target = OwnTarget(t->gameObject(), &own);
+    }
+    if (target && target->AcceptsPointer()) {
+      hit.target = target;
+      hit.component = own;
+      if (!UiLayout::Find(own->gameObject(), hit.node)) hit.node = *it;
+    }
+    return hit;
+  }
+  return {};
+}
+
+PointerEvent MakeEvent(int id, const Capture& c, glm::vec2 position) {
+  PointerEvent e;
+  e.pointerId = id;
+  e.position = position;
+  e.pressPosition = c.press;
+  e.delta = position - c.last;
+  UiNode node;
+  if (c.component && UiLayout::Find(c.component->gameObject(), node)) {
+    e.rect = node.box;
+    e.scale = node.scale;
+  }
+  return e;
+}
+
+}  // namespace
+
+bool UiEvents::PointerDown(int pointerId, glm::vec2 position) {
+  auto& s = S();
+  if (auto old = s.captures.find(pointerId); old != s.captures.end()) {
+    if (LiveTarget(old->second.component.Get())) old->second.target->OnPointerCancel();
+    s.captures.erase(old);
+  }
+  const Hit hit = HitTest(position);
+  if (InputField* f = s.focused.Get(); f && hit.component != f) f->EndEdit();
+  if (!hit.target) return hit.blocked;
+  Capture c{Handle<Component>(hit.component), hit.target, position, position};
+  s.captures[pointerId] = c;
+  hit.target->OnPointerDown(MakeEvent(pointerId, c, position));
+  return true;
+}
+
+void UiEvents::PointerMove(int pointerId, glm::vec2 position) {
+  auto& s = S();
+  auto it = s.captures.find(pointerId);
+  if (it == s.captures.end()) return;
+  Capture& c = it->second;
+  if (!LiveTarget(c.component.Get())) {
+    s.captures.erase(it);
+    return;
+  }
+  if (!c.target->KeepsDrag()) {
+    const glm::vec2 moved = position - c.press;
+    if (moved.x * moved.x + moved.y * moved.y > kDragThreshold * kDragThreshold) {
+      Transform* parent = c.component->gameObject().transform().Parent();
+      ScrollView* scroll = parent ? parent->gameObject().GetComponentInParent<ScrollView>() : nullptr;
+      if (scroll && scroll->isActiveAndEnabled()) {
+        c.target->OnPointerCancel();
+        c.component = Handle<Component>(scroll);
+        c.target = scroll;
+      }
+    }
+  }
+  c.target->OnPointerDrag(MakeEvent(pointerId, c, position));
+  c.last = position;
+}
+
+void UiEvents::PointerUp(int pointerId, glm::vec2 position) {
+  auto& s = S();
+  auto it = s.captures.find(pointerId);
+  if (it == s.captures.end()) return;
+  Capture c = it->second;
+  s.captures.erase(it);
+  if (!LiveTarget(c.component.Get())) return;
+  const bool over = HitTest(position).component == c.component.Get();
+  c.target->OnPointerUp(MakeEvent(pointerId, c, position), over);
+}
+
+void UiEvents::CancelAll() {
+  auto captures = std::move(S().captures);
+  S().captures.clear();
+  for (auto& [id, c] : captures) {
+    if (LiveTarget(c.component.Get())) c.target->OnPointerCancel();
+  }
+}
+
+UiPointerTarget* UiEvents::TargetAt(glm::vec2 position, GameObject** object) {
+  const Hit hit = HitTest(position);
+  if (object) *object = hit.component ? &hit.component->gameObject() : nullptr;
+  return hit.target;
+}
+
+bool UiEvents::IsOverUi(glm::vec2 position) { return HitTest(position).blocked; }
+
+InputField* UiEvents::Focused() { return S().focused.Get(); }
+
+void UiEvents::SetFocus(InputField* field) {
+  auto& s = S();
+  InputField* old = s.focused.Get();
+  s.focused = field;
+  if (old && old != field && old->Focused()) old->EndEdit();
+}
+
+void UiEvents::TypeText(const std::string& typed) {
+  if (InputField* f = Focused(); f && f->isActiveAndEnabled()) f->Append(typed);
+}
+
+void UiEvents::Backspace() {
+  if (InputField* f = Focused(); f && f->isActiveAndEnabled()) f->Backspace();
+}
+
+void UiEvents::Submit() {
+  if (InputField* f = Focused()) f->EndEdit();
+}
+
+}  // namespace tarvelo

@@ -1,0 +1,37 @@
+#pragma once
+// Routes pointers (touches and the mouse) to UI elements, and typed text to the focused field.
+// A press goes to the topmost element under it that takes pointers; panels with a raycast
+// target block what lies beneath. Interactive elements take presses within at least
+// UiSettings::kMinTouchTarget canvas units of their centre. Positions are screen pixels from
+// the bottom-left, at the screen size of UiSettings.
+#include <string>
+
+#include <glm/vec2.hpp>
+
+namespace tarvelo {
+
+class GameObject;
+class InputField;
+class UiPointerTarget;
+
+class UiEvents {
+ public:
+  // True when the press landed on the UI (taken or blocked), so the game may ignore it.
+  static bool PointerDown(int pointerId, glm::vec2 position);
+  static void PointerMove(int pointerId, glm::vec2 position);
+  static void PointerUp(int pointerId, glm::vec2 position);
+  // Drops every press in progress (window focus lost, scene change).
+  static void CancelAll();
+
+  // The pointer target that a press at this position would reach, and its object.
+  static UiPointerTarget* TargetAt(glm::vec2 position, GameObject** object = nullptr);
+  static bool IsOverUi(glm::vec2 position);
+
+  static InputField* Focused();
+  static void SetFocus(InputField* field);  // called by the field itself
+  static void TypeText(const std::string& typed);
+  static void Backspace();
+  static void Submit();  // Enter: the focused field ends its edit
+};
+
+}  // namespace tarvelo

@@ -1,0 +1,35 @@
+#pragma once
+// Elements that take touches and mouse presses (buttons, sliders, fields, scroll views,
+// driving controls). The event system sends a pointer's press, its drags and its release to
+// the element it pressed, even when the pointer leaves it.
+#include <glm/vec2.hpp>
+
+#include "engine/ui/UiBox.h"
+
+namespace tarvelo {
+
+struct PointerEvent {
+  int pointerId = 0;
+  glm::vec2 position{0, 0};  // screen pixels, from the bottom-left
+  glm::vec2 pressPosition{0, 0};
+  glm::vec2 delta{0, 0};     // since the last event of this pointer
+  UiBox rect;                // the element's box on screen, in pixels
+  float scale = 1;           // pixels per canvas unit
+};
+
+class UiPointerTarget {
+ public:
+  virtual ~UiPointerTarget() = default;
+  // False while the element should block touches without reacting (a disabled button).
+  virtual bool AcceptsPointer() const { return true; }
+  // Whether a drag that starts here stays here; otherwise a scroll view around it takes it.
+  virtual bool KeepsDrag() const { return true; }
+  virtual void OnPointerDown(const PointerEvent&) {}
+  virtual void OnPointerDrag(const PointerEvent&) {}
+  // `over` tells whether the pointer was released over the element.
+  virtual void OnPointerUp(const PointerEvent&, bool /*over*/) {}
+  // The press was taken away (the element went inactive, a scroll view took the drag).
+  virtual void OnPointerCancel() {}
+};
+
+}  // namespace tarvelo
