@@ -1,0 +1,20 @@
+#include "game/openworld/DisableObject.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Routine.h"
+#include "engine/data/Registry.h"
+
+namespace tarvelo {
+
+namespace {
+Routine HideLater(GameObject& object, float seconds) {
+  co_await Wait::Seconds(seconds);
+  object.SetActive(false);
+}
+}  // namespace
+
+void DisableObject::OnActivated() { StartRoutine(HideLater(gameObject(), wait)); }
+
+TARVELO_REGISTER(DisableObject) { t.Field("wait", &DisableObject::wait); }
+
+}  // namespace tarvelo

@@ -1,0 +1,575 @@
+// The open-world controller: scene start, the frame loop, menus, settings and result screens.
+#include "game/openworld/GameController.h"
+#include "game/openworld/Toggles.h"
+
+#include <cmath>
+
+#include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/data/Registry.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "game/ads/AdsManager.h"
+#include "game/frontend/ModeHandler.h"
+#include "game/modes/DriftCtrl.h"
+#include "game/modes/ParkingMissionController.h"
+#include "game/modes/TaxiMissionController.h"
+#include "game/openworld/CarController.h"
+#include "game/openworld/CarList.h"
+#include "game/openworld/DirectionArrow.h"
+#include "game/openworld/ShownNumbers.h"
+#include "game/sound/SoundManager.h"
+#include "game/state/GlobalValue.h"
+#include "game/state/PlayerData.h"
+#include "game/state/StoredKeys.h"
+#include "kits/traffic/TrafficSystem.h"
+#include "kits/vehicle/VehicleController.h"
+#include "kits/vehicle/VehicleSettings.h"
+
+namespace tarvelo {
+
+using toggles::SetActive;
+using toggles::SetText;
+
+SingleInstance<GameController> GameController::ins;
+
+namespace {
+
+// Shows a result line: its object switched on with the given text.
+void ShowLine(const Handle<Text>& text, const std::string& value) {
+  SetActive(text, true);
+  SetText(text, value);
+}
+
+std::string TwoDigits(float value) {
+  const long whole = static_cast<long>(value);
+  return (whole > 9 ? "" : "0") + std::to_string(whole);
+}
+
+}  // namespace
+
+GameController::GameController(const GameController& other)
+    : Component(other),
+      missions(other.missions),
+      Cars(other.Cars),
+      carList(other.carList),
+      currentPlayer(other.currentPlayer),
+      carSpawnPos(other.carSpawnPos),
+      ChaseCamera(other.ChaseCamera),
+      Coins(other.Coins),
+      CarDamageTxt(other.CarDamageTxt),
+      timer(other.timer),
+      MissionTimer(other.MissionTimer),
+      interval(other.interval),
+      minMissionScore(other.minMissionScore),
+      maxMissionScore(other.maxMissionScore),
+      thisMissionScore(other.thisMissionScore),
+      PauseCanvas(other.PauseCanvas),
+      CanvasCarDamage(other.CanvasCarDamage),
+      CanvasNotEnoughCoins(other.CanvasNotEnoughCoins),
+      canvasFuel(other.canvasFuel),
+      drive_controlls(other.drive_controlls),
+      LevelUpCanvas(other.LevelUpCanvas),
+      totalDistence_txt_up(other.totalDistence_txt_up),
+      missionDistence_txt_up(other.missionDistence_txt_up),
+      missionScore_txt_up(other.missionScore_txt_up),
+      bonusScore_txt_up(other.bonusScore_txt_up),
+      LevelFailCanvas(other.LevelFailCanvas),
+      totalDistence_txt_fail(other.totalDistence_txt_fail),
+      missionDistence_txt_fail(other.missionDistence_txt_fail),
+      missionScore_txt_fail(other.missionScore_txt_fail),
+      bonusScore_txt_fail(other.bonusScore_txt_fail),
+      missionPanel(other.missionPanel),
+      TimerPanel(other.TimerPanel),
+      CPandDistencePanel(other.CPandDistencePanel),
+      DrifftScorePanel(other.DrifftScorePanel),
+      PickScorePanel(other.PickScorePanel),
+      CPandDistence_txt(other.CPandDistence_txt),
+      mission_txt(other.mission_txt),
+      timer_txt(other.timer_txt),
+      drifftScore_txt(other.drifftScore_txt),
+      pick_txt(other.pick_txt),
+      Statement_timer_txt(other.Statement_timer_txt),
+      btnAbortMission(other.btnAbortMission),
+      btnRestart(other.btnRestart),
+      carController(other.carController),
+      levelup(other.levelup),
+      levelFail(other.levelFail),
+      startTimer(other.startTimer),
+      AutoMission(other.AutoMission),
+      selectedControls(other.selectedControls),
+      clrNormal(other.clrNormal),
+      clrSelected(other.clrSelected),
+      imgCtrls(other.imgCtrls),
+      sliderGlobalVol(other.sliderGlobalVol),
+      sliderMusicVol(other.sliderMusicVol),
+      sliderSoundVol(other.sliderSoundVol),
+      crashWoodSound(other.crashWoodSound),
+      Damage90to40(other.Damage90to40),
+      Damage40to0(other.Damage40to0),
+      NoDamage(other.NoDamage),
+      DamageIcon(other.DamageIcon),
+      DamageFixBtn(other.DamageFixBtn),
+      bhvrChanger(other.bhvrChanger),
+      grip(other.grip),
+      drift(other.drift),
+      ResertSamePos(other.ResertSamePos),
+      vPlayer(other.vPlayer),
+      OncarEnterBtn(other.OncarEnterBtn),
+      OnCarExitEvent(other.OnCarExitEvent),
+      OnCarEnterEvent(other.OnCarEnterEvent),
+      fuelConsumption(other.fuelConsumption),
+      isRefilling(other.isRefilling),
+      // The offered mission is a place in the copy's own list.
+      trigMission(other.trigMission ? &missions[static_cast<size_t>(other.TrigMissionIndex())] : nullptr),
+      dirArrow(other.dirArrow),
+      trafficComponent(other.trafficComponent),
+      stunts(other.stunts),
+      driftModeCloseColliders(other.driftModeCloseColliders),
+      carResetTime(other.carResetTime),
+      GamePlayBanner(other.GamePlayBanner),
+      driftLevel(other.driftLevel),
+      watchVideoType(other.watchVideoType),
+      isDriftBhvr(other.isDriftBhvr),
+      currentBhvr(other.currentBhvr) {}
+
+int GameController::TrigMissionIndex() const {
+  if (!trigMission) return -1;
+  return static_cast<int>(trigMission - missions.data());
+}
+
+// ---- Scene start and the frame loop ----
+
+void GameController::OnCreated() {
+  if (ins && ins.Get() != this) {
+    Destroy(this);
+    return;
+  }
+  ins = this;
+  if (Cars.empty() && carList) Cars = carList->Cars;
+  SpawnPlayerCar();
+  fuelConsumption = true;
+  SetControlGreenButton(Prefs::GetInt(StoredKeys::kSelectedControls, StoredKeys::kSelectedControlsDefault));
+}
+
+void GameController::SpawnPlayerCar() {
+  const int index = GlobalValue::SelectedVehicle();
+  if (index < 0 || index >= static_cast<int>(Cars.size()) || !Cars[static_cast<size_t>(index)]) {
+    // A stored index from another car list: better the first car than no car at all.
+    Log::Info("GameController: no car ", index, " in this scene's car list; using car 0");
+    if (Cars.empty() || !Cars[0]) return;
+  }
+  GameObject& source = (index >= 0 && index < static_cast<int>(Cars.size()) && Cars[static_cast<size_t>(index)])
+                           ? *Cars[static_cast<size_t>(index)]
+                           : *Cars[0];
+  const glm::vec3 at = carSpawnPos ? carSpawnPos->Position() : glm::vec3(0);
+  const glm::quat facing = carSpawnPos ? carSpawnPos->Rotation() : glm::quat(1, 0, 0, 0);
+  GameObject* car = Instantiate(source, at, facing);
+  if (!car) return;
+  car->SetActive(true);
+  currentPlayer = car;
+  if (DirectionArrow* arrow = dirArrow.Get()) {
+    arrow->source = &car->transform();
+    arrow->arrowDistFrom = &car->transform();
+  }
+  if (TrafficSystem* traffic = trafficComponent.Get()) traffic->SetPlayer(&car->transform());
+}
+
+void GameController::OnFirstFrame() {
+  if (GameObject* car = currentPlayer.Get()) car->SetActive(true);
+  VehicleSettings::SetHandlingPreset(3);
+  carController = currentPlayer ? currentPlayer->GetComponent<VehicleController>() : nullptr;
+  if (VehicleController* kit = carController.Get()) kit->SetUseFuelConsumption(fuelConsumption);
+
+  // Sliders take their stored values before the handlers listen, so nothing is written at start.
+  if (Slider* s = sliderGlobalVol.Get()) s->SetValueWithoutNotify(GlobalValue::GlobalVolume());
+  if (Slider* s = sliderMusicVol.Get()) s->SetValueWithoutNotify(GlobalValue::GlobalMusicVolume());
+  if (Slider* s = sliderSoundVol.Get()) s->SetValueWithoutNotify(GlobalValue::GlobalSoundVolume());
+  AttachVolumeHandlers();
+  ShowCoins();
+
+  switch (ModeHandler::mode) {
+    case Mode::Drift:
+      driftLevel = 0;
+      SetActive(driftModeCloseColliders, true);
+      DriftModeMissionStart();
+      break;
+    case Mode::Parking:
+      SetActive(btnRestart, true);
+      if (ParkingMissionController::ins) ParkingMissionController::ins->InitLevel();
+      break;
+    case Mode::Career:
+      SetActive(stunts, true);
+      StartRoutine(InActiveMissionPrefab(true, 0.5f));
+      break;
+    case Mode::Stunts:
+      break;
+  }
+  SetActive(GamePlayBanner, true);
+}
+
+void GameController::AttachVolumeHandlers() {
+  if (Slider* s = sliderGlobalVol.Get()) {
+    globalVolumeListener_ = s->onValueChanged.AddListener([this](float v) { GlobalVolumeChanged(v); });
+  }
+  if (Slider* s = sliderMusicVol.Get()) {
+    musicVolumeListener_ = s->onValueChanged.AddListener([this](float v) { GlobalMusicVolumeChanged(v); });
+  }
+  if (Slider* s = sliderSoundVol.Get()) {
+    soundVolumeListener_ = s->onValueChanged.AddListener([this](float v) { GlobalSoundVolumeChanged(v); });
+  }
+}
+
+void GameController::OnDestroyed() {
+  // The sliders may outlive this controller (a second one destroyed at creation never listened).
+  if (Slider* s = sliderGlobalVol.Get(); s && globalVolumeListener_) s->onValueChanged.RemoveListener(globalVolumeListener_);
+  if (Slider* s = sliderMusicVol.Get(); s && musicVolumeListener_) s->onValueChanged.RemoveListener(musicVolumeListener_);
+  if (Slider* s = sliderSoundVol.Get(); s && soundVolumeListener_) s->onValueChanged.RemoveListener(soundVolumeListener_);
+}
+
+void GameController::OnFrame() {
+  const float dt = Time::DeltaTime();
+  if (interval < 0) {
+    // Reset first so that the clock running out fails the mission exactly once.
+    interval = 0;
+    StartRoutine(InActiveMissionPrefab(true, 0));
+    LevelFail(true);
+  }
+  if (startTimer && interval > 0 && !levelup && !levelFail) SetText(timer_txt, convertToHHMMSS(interval));
+  if (VehicleController* kit = carController.Get(); kit && kit->fuelTank <= 0 && !isRefilling) {
+    RefillFuel();
+    isRefilling = true;
+  }
+  if (AutoMission) {
+    timer -= dt;
+    SetText(MissionTimer, ShownNumbers::Decimal(timer));
+    if (timer <= 0) MissionAccept();
+  }
+  carResetTime += dt;
+}
+
+std::string GameController::convertToHHMMSS(float seconds) {
+  interval -= Time::DeltaTime();
+  const float hours = std::floor(seconds / 3600);
+  const float minutes = std::floor(std::fmod(seconds, 3600.0f) / 60);
+  const float secs = std::fmod(seconds, 60.0f);
+  return (hours != 0 ? TwoDigits(hours) + ":" : "") + (minutes > 0 ? TwoDigits(minutes) : "00") +
+         (secs > 0 ? ":" + TwoDigits(secs) : ":00");
+}
+
+Routine GameController::InActiveMissionPrefab(bool status, float time) {
+  if (VehicleController* kit = carController.Get()) {
+    if (status) kit->FillFuelTank();
+    kit->SetUseFuelConsumption(status);
+  }
+  fuelConsumption = status;
+  co_await Wait::Seconds(time);
+  for (Missions& m : missions) SetActive(m.missionPrefab, status);
+}
+
+// ---- Result screens ----
+
+Routine GameController::LevelUpCor(float time, bool status) {
+  SetActive(DrifftScorePanel, false);
+  SetActive(TimerPanel, false);
+  Controlls(false);
+  co_await Wait::Seconds(time);
+
+  SetActive(LevelUpCanvas, status);
+  SetActive(GamePlayBanner, !status);
+  co_await Wait::Seconds(1);
+
+  SetActive(totalDistence_txt_up, true);
+  if (CarController::ins) CarController::ins->CalculateTotalDistance();
+  SetText(totalDistence_txt_up, ShownNumbers::Kilometres(Prefs::GetFloat(StoredKeys::kDistenceCovered)));
+  co_await Wait::Seconds(0.3f);
+
+  ShowLine(missionDistence_txt_up, ShownNumbers::Kilometres(CarController::ins ? CarController::ins->RunDistence : 0));
+  const int missionScore = Random::Range(minMissionScore, maxMissionScore);
+  const int bonusScore = Random::Range(100, 300);
+  co_await Wait::Seconds(0.3f);
+
+  ShowLine(missionScore_txt_up, std::to_string(missionScore));
+  co_await Wait::Seconds(0.3f);
+
+  // The bonus is shown, not credited.
+  ShowLine(bonusScore_txt_up, std::to_string(bonusScore));
+  thisMissionScore = missionScore + 20;
+  if (status) PlayerData::AddCurrency(missionScore + 20);
+}
+
+Routine GameController::LavelFaildCor(bool /*level*/) {
+  SetActive(DrifftScorePanel, false);
+  SetActive(TimerPanel, false);
+  levelFail = true;
+  co_await Wait::Seconds(1);
+
+  SetActive(LevelFailCanvas, true);
+  co_await Wait::Seconds(1);
+
+  if (CarController::ins) CarController::ins->CalculateTotalDistance();
+  ShowLine(totalDistence_txt_fail, ShownNumbers::Kilometres(Prefs::GetFloat(StoredKeys::kDistenceCovered)));
+  co_await Wait::Seconds(0.3f);
+
+  ShowLine(missionDistence_txt_fail, ShownNumbers::Kilometres(CarController::ins ? CarController::ins->RunDistence : 0));
+  const int missionScore = Random::Range(50, minMissionScore);
+  const int bonusScore = 0;
+  co_await Wait::Seconds(0.3f);
+
+  ShowLine(missionScore_txt_fail, std::to_string(missionScore));
+  co_await Wait::Seconds(0.3f);
+
+  ShowLine(bonusScore_txt_fail, std::to_string(bonusScore));
+  PlayerData::AddCurrency(missionScore + 50);
+}
+
+// ---- Menus and settings ----
+
+void GameController::Controlls(bool status) {
+  SetActive(drive_controlls, status);
+  if (CarController* car = CarController::ins.Get()) {
+    if (auto* body = car->gameObject().GetComponent<Rigidbody>()) {
+      body->constraints = status ? RigidbodyConstraints::None : RigidbodyConstraints::FreezeAll;
+    }
+  }
+}
+
+void GameController::Pause_Resume(bool IsPaused) {
+  // The open world does not touch the time scale: the car is frozen instead.
+  startTimer = !IsPaused;
+  Controlls(!IsPaused);
+  SetActive(PauseCanvas, IsPaused);
+}
+
+void GameController::Home() {
+  Time::SetTimeScale(1);
+  SceneManager::LoadScene("MainMenu");
+}
+
+void GameController::Restart() {
+  Time::SetTimeScale(1);
+  if (Scene* scene = SceneManager::ActiveScene()) SceneManager::LoadScene(scene->buildIndex);
+}
+
+void GameController::RateGame() { Application::OpenURL("market://details?id=" + Application::Identifier()); }
+
+void GameController::OpenURL(const std::string& URL) { Application::OpenURL(URL); }
+
+void GameController::SetMobileControls(int i) {
+  // The game numbers the schemes buttons 0, wheel 1, tilt 2; the kit has its own numbers.
+  static constexpr ControlScheme kSchemes[] = {ControlScheme::Buttons, ControlScheme::SteeringWheel, ControlScheme::Tilt};
+  if (i >= 0 && i <= 2) VehicleSettings::SetControlScheme(kSchemes[i]);
+  selectedControls = i;
+  Prefs::SetInt(StoredKeys::kSelectedControls, i);
+  SetControlGreenButton(i);
+}
+
+void GameController::SetControlGreenButton(int t) {
+  for (auto& image : imgCtrls) {
+    if (image) image->color = clrNormal;
+  }
+  if (t >= 0 && t < static_cast<int>(imgCtrls.size()) && imgCtrls[static_cast<size_t>(t)]) {
+    imgCtrls[static_cast<size_t>(t)]->color = clrSelected;
+  }
+}
+
+void GameController::ChangeCarBehvior(int bhvrIndex) {
+  currentBhvr = bhvrIndex;
+  isDriftBhvr = bhvrIndex == 4;
+  SetActive(grip, !isDriftBhvr);
+  SetActive(drift, isDriftBhvr);
+  VehicleSettings::SetHandlingPreset(bhvrIndex);
+}
+
+void GameController::ChangeRoadGrip() { ChangeCarBehvior(currentBhvr == 4 ? 3 : 4); }
+
+void GameController::GlobalVolumeChanged(float val) {
+  SoundManager::Ins()->GlobalVolumeChanged(val);
+  GlobalValue::SetGlobalVolume(val);
+}
+
+void GameController::GlobalMusicVolumeChanged(float val) {
+  SoundManager::Ins()->GlobalMusicVolumeChanged(val);
+  GlobalValue::SetGlobalMusicVolume(val);
+}
+
+void GameController::GlobalSoundVolumeChanged(float val) {
+  SoundManager::Ins()->GlobalSoundVolumeChanged(val);
+  GlobalValue::SetGlobalSoundVolume(val);
+}
+
+void GameController::OncarExit() {
+  GameObject* figure = vPlayer.Get();
+  CarController* car = currentPlayer ? currentPlayer->GetComponent<CarController>() : nullptr;
+  if (figure && car && car->PlayerPos) {
+    figure->transform().SetPositionAndRotation(car->PlayerPos->Position(), car->PlayerPos->Rotation());
+  }
+  OnCarExitEvent.Invoke();
+}
+
+void GameController::OnCarEnter() { OnCarEnterEvent.Invoke(); }
+
+void GameController::showPickScore(int score) {
+  SetActive(PickScorePanel, true);
+  SetActive(pick_txt, true);
+  Log::Info("score show");
+  SetText(pick_txt, std::to_string(score));
+  StartRoutine([](Handle<Image> panel) -> Routine {
+    co_await Wait::Seconds(3);
+    SetActive(panel, false);
+  }(PickScorePanel));
+}
+
+void GameController::CrashWoodSfx() {
+  if (crashWoodSound.empty()) return;
+  SoundManager::Ins()->PlaySoundFX(
+      crashWoodSound[static_cast<size_t>(Random::Range(0, static_cast<int>(crashWoodSound.size())))]);
+}
+
+void GameController::CheckpointSfx() { SoundManager::Ins()->PlaySoundFX("Checkpoint"); }
+
+void GameController::PickUpCarSfx() { SoundManager::Ins()->PlaySoundFX("Collect"); }
+
+void GameController::ShowCoins() { SetText(Coins, std::to_string(GlobalValue::TotalCoins())); }
+
+void GameController::RequestRewardedVideo() {
+  if (AdsManager::Instance) AdsManager::Instance->ShowRewardedVideoAd({});
+}
+
+TARVELO_ENUM(GameController::WatchVideoType, "WatchAgain", "Repair", "FuelRefill", "Other");
+
+TARVELO_REGISTER(GameController) {
+  t.Field("missions", &GameController::missions);
+  t.Field("Cars", &GameController::Cars);
+  t.Field("carList", &GameController::carList);
+  t.Field("carSpawnPos", &GameController::carSpawnPos);
+  t.Field("ChaseCamera", &GameController::ChaseCamera);
+  t.Field("Coins", &GameController::Coins);
+  t.Field("CarDamageTxt", &GameController::CarDamageTxt);
+  t.Field("timer", &GameController::timer);
+  t.Field("MissionTimer", &GameController::MissionTimer);
+  t.Field("interval", &GameController::interval);
+  t.Field("minMissionScore", &GameController::minMissionScore);
+  t.Field("maxMissionScore", &GameController::maxMissionScore);
+  t.Field("thisMissionScore", &GameController::thisMissionScore);
+  t.Field("PauseCanvas", &GameController::PauseCanvas);
+  t.Field("CanvasCarDamage", &GameController::CanvasCarDamage);
+  t.Field("CanvasNotEnoughCoins", &GameController::CanvasNotEnoughCoins);
+  t.Field("canvasFuel", &GameController::canvasFuel);
+  t.Field("drive_controlls", &GameController::drive_controlls);
+  t.Field("LevelUpCanvas", &GameController::LevelUpCanvas);
+  t.Field("totalDistence_txt_up", &GameController::totalDistence_txt_up);
+  t.Field("missionDistence_txt_up", &GameController::missionDistence_txt_up);
+  t.Field("missionScore_txt_up", &GameController::missionScore_txt_up);
+  t.Field("bonusScore_txt_up", &GameController::bonusScore_txt_up);
+  t.Field("LevelFailCanvas", &GameController::LevelFailCanvas);
+  t.Field("totalDistence_txt_fail", &GameController::totalDistence_txt_fail);
+  t.Field("missionDistence_txt_fail", &GameController::missionDistence_txt_fail);
+  t.Field("missionScore_txt_fail", &GameController::missionScore_txt_fail);
+  t.Field("bonusScore_txt_fail", &GameController::bonusScore_txt_fail);
+  t.Field("missionPanel", &GameController::missionPanel);
+  t.Field("TimerPanel", &GameController::TimerPanel);
+  t.Field("CPandDistencePanel", &GameController::CPandDistencePanel);
+  t.Field("DrifftScorePanel", &GameController::DrifftScorePanel);
+  t.Field("PickScorePanel", &GameController::PickScorePanel);
+  t.Field("CPandDistence_txt", &GameController::CPandDistence_txt);
+  t.Field("mission_txt", &GameController::mission_txt);
+  t.Field("timer_txt", &GameController::timer_txt);
+  t.Field("drifftScore_txt", &GameController::drifftScore_txt);
+  t.Field("pick_txt", &GameController::pick_txt);
+  t.Field("Statement_timer_txt", &GameController::Statement_timer_txt);
+  t.Field("btnAbortMission", &GameController::btnAbortMission);
+  t.Field("btnRestart", &GameController::btnRestart);
+  t.Field("levelup", &GameController::levelup);
+  t.Field("levelFail", &GameController::levelFail);
+  t.Field("startTimer", &GameController::startTimer);
+  t.Field("AutoMission", &GameController::AutoMission);
+  t.Field("selectedControls", &GameController::selectedControls);
+  t.Field("clrNormal", &GameController::clrNormal);
+  t.Field("clrSelected", &GameController::clrSelected);
+  t.Field("imgCtrls", &GameController::imgCtrls);
+  t.Field("sliderGlobalVol", &GameController::sliderGlobalVol);
+  t.Field("sliderMusicVol", &GameController::sliderMusicVol);
+  t.Field("sliderSoundVol", &GameController::sliderSoundVol);
+  t.Field("crashWoodSound", &GameController::crashWoodSound);
+  t.Field("Damage90to40", &GameController::Damage90to40);
+  t.Field("Damage40to0", &GameController::Damage40to0);
+  t.Field("NoDamage", &GameController::NoDamage);
+  t.Field("DamageIcon", &GameController::DamageIcon);
+  t.Field("DamageFixBtn", &GameController::DamageFixBtn);
+  t.Field("bhvrChanger", &GameController::bhvrChanger);
+  t.Field("grip", &GameController::grip);
+  t.Field("drift", &GameController::drift);
+  t.Field("ResertSamePos", &GameController::ResertSamePos);
+  t.Field("vPlayer", &GameController::vPlayer);
+  t.Field("OncarEnterBtn", &GameController::OncarEnterBtn);
+  t.Field("OnCarExitEvent", &GameController::OnCarExitEvent);
+  t.Field("OnCarEnterEvent", &GameController::OnCarEnterEvent);
+  t.Field("fuelConsumption", &GameController::fuelConsumption);
+  t.Field("isRefilling", &GameController::isRefilling);
+  t.Field("dirArrow", &GameController::dirArrow);
+  t.Field("trafficComponent", &GameController::trafficComponent);
+  t.Field("stunts", &GameController::stunts);
+  t.Field("driftModeCloseColliders", &GameController::driftModeCloseColliders);
+  t.Field("carResetTime", &GameController::carResetTime);
+  t.Field("GamePlayBanner", &GameController::GamePlayBanner);
+  t.Field("driftLevel", &GameController::driftLevel);
+  t.Field("watchVideoType", &GameController::watchVideoType);
+  t.Field("isDriftBhvr", &GameController::isDriftBhvr);
+  t.Field("currentBhvr", &GameController::currentBhvr);
+  t.Operation("Controlls", &GameController::Controlls);
+  t.Operation("Pause_Resume", &GameController::Pause_Resume);
+  t.Operation("Home", &GameController::Home);
+  t.Operation("Restart", &GameController::Restart);
+  t.Operation("RateGame", &GameController::RateGame);
+  t.Operation("OpenURL", &GameController::OpenURL);
+  t.Operation("SetMobileControls", &GameController::SetMobileControls);
+  t.Operation("SetControlGreenButton", &GameController::SetControlGreenButton);
+  t.Operation("ChangeRoadGrip", &GameController::ChangeRoadGrip);
+  t.Operation("ChangeCarBehvior", &GameController::ChangeCarBehvior);
+  t.Operation("GlobalVolumeChanged", &GameController::GlobalVolumeChanged);
+  t.Operation("GlobalMusicVolumeChanged", &GameController::GlobalMusicVolumeChanged);
+  t.Operation("GlobalSoundVolumeChanged", &GameController::GlobalSoundVolumeChanged);
+  t.Operation("OncarExit", &GameController::OncarExit);
+  t.Operation("OnCarEnter", &GameController::OnCarEnter);
+  t.Operation("showPickScore", &GameController::showPickScore);
+  t.Operation("CrashWoodSfx", &GameController::CrashWoodSfx);
+  t.Operation("CheckpointSfx", &GameController::CheckpointSfx);
+  t.Operation("PickUpCarSfx", &GameController::PickUpCarSfx);
+  t.Operation("MissionAccept", &GameController::MissionAccept);
+  t.Operation("MissionReject", &GameController::MissionReject);
+  t.Operation("EnterIntoMission", &GameController::EnterIntoMission);
+  t.Operation<bool>("ShowTimer", &GameController::ShowTimer);
+  t.Operation<bool>("CPandDistenceShow", &GameController::CPandDistenceShow);
+  t.Operation<bool>("ShowDriftScore", &GameController::ShowDriftScore);
+  t.Operation("MissionCompleteShow", &GameController::MissionCompleteShow);
+  t.Operation("LevelFail", &GameController::LevelFail);
+  t.Operation("MissionCompleteContinue", &GameController::MissionCompleteContinue);
+  t.Operation("ContinueOnMissionComplete", &GameController::ContinueOnMissionComplete);
+  t.Operation("MissionAbort", &GameController::MissionAbort);
+  t.Operation("WatchVideo", &GameController::WatchVideo);
+  t.Operation("onRewardedVideoCompleted", &GameController::onRewardedVideoCompleted);
+  t.Operation("RefillFuel", &GameController::RefillFuel);
+  t.Operation("FuelRefill", &GameController::FuelRefill);
+  t.Operation("WatchVideoToRefill", &GameController::WatchVideoToRefill);
+  t.Operation("RepairVehicle", &GameController::RepairVehicle);
+  t.Operation("WatchVideoToRepair", &GameController::WatchVideoToRepair);
+  t.Operation("CarDamageRepair", &GameController::CarDamageRepair);
+  t.Operation("CarRepairByAd", &GameController::CarRepairByAd);
+  t.Operation("CarRepairByCoins", &GameController::CarRepairByCoins);
+  t.Operation("ResetCartoStart", &GameController::ResetCartoStart);
+  t.Operation("ResetCartoSamePos", &GameController::ResetCartoSamePos);
+  t.Operation("buyCarInGamewithCoins", &GameController::buyCarInGamewithCoins);
+  t.Operation("buyCarInGamewithAd", &GameController::buyCarInGamewithAd);
+  t.Operation("afterBuyCar", &GameController::afterBuyCar);
+}
+
+}  // namespace tarvelo

@@ -1,0 +1,259 @@
+// The open-world controller's missions: the offer, the clock and progress displays, success,
+// failure, going back to free roaming, the mode continuations and the result-screen videos.
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/frontend/ModeHandler.h"
+#include "game/modes/DriftCtrl.h"
+#include "game/modes/ParkingMissionController.h"
+#include "game/modes/TaxiMissionController.h"
+#include "game/openworld/CarController.h"
+#include "game/openworld/DirectionArrow.h"
+#include "game/openworld/GameController.h"
+#include "game/openworld/Toggles.h"
+#include "game/state/GlobalValue.h"
+#include "game/state/PlayerData.h"
+#include "kits/vehicle/ChaseCamera.h"
+#include "kits/vehicle/VehicleController.h"
+
+namespace tarvelo {
+
+using toggles::SetActive;
+using toggles::SetText;
+
+namespace {
+
+void SetCameraMode(const Handle<GameObject>& cameraObject, ChaseCameraMode mode) {
+  if (!cameraObject) return;
+  if (auto* camera = cameraObject->GetComponent<ChaseCamera>()) camera->SetMode(mode);
+}
+
+}  // namespace
+
+// ---- The offer ----
+
+void GameController::SetCurrentMission(MissionType /*type*/, int index) {
+  if (index < 0 || index >= static_cast<int>(missions.size())) return;
+  // A second trigger replaces the offer; the countdown goes on where it was.
+  trigMission = &missions[static_cast<size_t>(index)];
+  ShowMissionStatement(trigMission->missionStatement, true);
+}
+
+void GameController::ShowMissionStatement(const std::string& statment, bool status) {
+  SetText(mission_txt, statment);
+  SetActive(missionPanel, status);
+  if (trigMission) SetText(Statement_timer_txt, std::to_string(trigMission->givenTime) + " sec");
+}
+
+void GameController::MissionReject() {
+  AutoMission = false;
+  timer = 7;
+}
+
+void GameController::MissionAccept() {
+  StartRoutine(InActiveMissionPrefab(false, 0));
+  ShowMissionStatement("", false);
+  Controlls(false);
+  SetActive(stunts, false);
+  EnterIntoMission();
+  AutoMission = false;
+  timer = 7;
+}
+
+void GameController::EnterIntoMission() {
+  if (!trigMission) return;  // a countdown without an offer has nothing to start
+  if (currentPlayer) {
+    if (auto* car = currentPlayer->GetComponent<CarController>()) car->SetupMission(*trigMission);
+  }
+  if (trigMission->missionType != MissionType::earnWithDrift) SetActive(bhvrChanger, true);
+  SetActive(ResertSamePos, false);
+  Controlls(true);
+}
+
+// ---- Clock and progress ----
+
+void GameController::ShowTimer(int givenTime, bool state) {
+  SetActive(TimerPanel, state);
+  if (trigMission) trigMission->savedTimeForMissionFail = givenTime;
+  interval = static_cast<float>(givenTime);
+  startTimer = state;
+}
+
+void GameController::ShowTimer(bool state) { SetActive(TimerPanel, state); }
+
+void GameController::CPandDistenceShow(int required, int scored, bool isChekPoint) {
+  SetActive(CPandDistencePanel, true);
+  SetText(CPandDistence_txt, isChekPoint ? std::to_string(scored) + " / " + std::to_string(required)
+                                         : std::to_string(scored) + "M /" + std::to_string(required) + "M ");
+}
+
+void GameController::CPandDistenceShow(bool status) { SetActive(CPandDistencePanel, status); }
+
+void GameController::ShowDriftScore(bool status) { SetActive(DrifftScorePanel, status); }
+
+void GameController::ShowDriftScore(int score, bool status) {
+  SetActive(DrifftScorePanel, status);
+  const int goal = trigMission ? trigMission->driftPointsToEarn : 0;
+  SetText(drifftScore_txt, std::to_string(score) + " / " + std::to_string(goal));
+  if (trigMission && score >= goal) {
+    SetActive(DrifftScorePanel, false);
+    if (DriftCtrl::ins) DriftCtrl::ins->ResetMission();
+  }
+}
+
+// ---- Success and failure ----
+
+void GameController::MissionCompleteShow(bool status) {
+  if (status && (ModeHandler::mode == Mode::Parking || (ModeHandler::mode == Mode::Career && trigMission))) {
+    SetCameraMode(ChaseCamera, ChaseCameraMode::Cinematic);
+  }
+  startTimer = false;
+  SetActive(dirArrow, false);
+  StartRoutine(LevelUpCor(1, status));
+}
+
+void GameController::MissionCompleteContinue() {
+  RepairVehicle();
+  FuelRefill();
+  ContinueOnMissionComplete();
+  SetCameraMode(ChaseCamera, ChaseCameraMode::ThirdPerson);
+  ShowCoins();
+}
+
+void GameController::LevelFail(bool level) {
+  SetActive(GamePlayBanner, false);
+  if (trigMission) {
+    if (trigMission->missionType == MissionType::taxi && TaxiMissionController::ins) {
+      TaxiMissionController::ins->MissionAbort();
+    }
+    // A failed attempt is tried again with the time it had.
+    trigMission->givenTime = trigMission->savedTimeForMissionFail;
+  }
+  StartRoutine(LavelFaildCor(level));
+  Controlls(false);
+}
+
+// ---- Back to free roaming ----
+
+void GameController::ContinueOnMissionComplete() {
+  MissionCompleteShow(false);
+  SetActive(LevelFailCanvas, false);
+  levelFail = false;
+  SetActive(bhvrChanger, true);
+  SetActive(ResertSamePos, true);
+  ChangeCarBehvior(3);
+  if (CarController* car = CarController::ins.Get()) {
+    car->CheckPCounter = 0;
+    car->countDistruction = 0;
+  }
+  SetActive(btnAbortMission, false);
+  Controlls(true);
+  switch (ModeHandler::mode) {
+    case Mode::Career:
+      CareerModeContinue();
+      break;
+    case Mode::Parking:
+      ParkingModeContinue();
+      break;
+    case Mode::Drift:
+      DriftModeContinue();
+      break;
+    case Mode::Stunts:
+      break;
+  }
+}
+
+void GameController::CareerModeContinue() {
+  StartRoutine(InActiveMissionPrefab(true, 0.5f));
+  if (!trigMission) {
+    SetActive(stunts, true);
+    SetActive(DrifftScorePanel, false);
+    return;
+  }
+  if (GameObject* after = trigMission->afterMissionPos.Get(); after && currentPlayer) {
+    currentPlayer->transform().SetPositionAndRotation(after->transform().Position(), after->transform().Rotation());
+  }
+  if (trigMission->missionType == MissionType::parking && ParkingMissionController::ins) {
+    ParkingMissionController::ins->ContinueOnMissionComplete();
+  } else if (trigMission->missionType == MissionType::checkPoints && CarController::ins) {
+    CarController::ins->GetCheckPoints(true, 0);
+  }
+  SetActive(trigMission->missionItems, false);
+  SetActive(stunts, true);
+  trigMission = nullptr;
+  SetActive(DrifftScorePanel, false);
+}
+
+void GameController::ParkingModeContinue() {
+  if (!ParkingMissionController::ins) return;
+  ParkingMissionController::ins->ContinueOnMissionComplete();
+  ParkingMissionController::ins->InitLevel();
+}
+
+void GameController::DriftModeMissionStart() {
+  if (VehicleController* kit = carController.Get()) {
+    kit->SetUseFuelConsumption(false);
+    kit->FillFuelTank();
+  }
+  trigMission = nullptr;
+  for (Missions& m : missions) {
+    if (m.missionType == MissionType::earnWithDrift) {
+      trigMission = &m;
+      break;
+    }
+  }
+  if (!trigMission) return;  // a drift scene without a drift record cannot start
+  SetActive(trigMission->missionItems, false);
+  if (driftLevel > 0) {
+    if (trigMission->driftPointsToEarn <= 14) ++trigMission->driftPointsToEarn;
+    if (driftLevel >= 5 && DriftCtrl::ins) DriftCtrl::ins->AddSecondAICar();
+  }
+  ShowDriftScore(true);
+  SetActive(TimerPanel, true);
+  EnterIntoMission();
+}
+
+void GameController::DriftModeContinue() {
+  ++driftLevel;
+  DriftModeMissionStart();
+}
+
+void GameController::MissionAbort() {
+  SetActive(PauseCanvas, false);
+  Controlls(true);
+  StartRoutine(InActiveMissionPrefab(true, 0));
+  if (!trigMission) return;
+  if (trigMission->missionType == MissionType::taxi && TaxiMissionController::ins) TaxiMissionController::ins->MissionAbort();
+  ContinueOnMissionComplete();
+}
+
+// ---- Reward videos on the result screens ----
+
+void GameController::WatchVideo(bool watchAgain) {
+  watchVideoType = watchAgain ? WatchVideoType::WatchAgain : WatchVideoType::Other;
+  onRewardedVideoCompleted();
+  RequestRewardedVideo();
+}
+
+void GameController::onRewardedVideoCompleted() {
+  switch (watchVideoType) {
+    case WatchVideoType::Other:
+      PlayerData::AddCurrency(thisMissionScore);
+      SetText(missionScore_txt_up, std::to_string(thisMissionScore));
+      break;
+    case WatchVideoType::WatchAgain:
+      thisMissionScore += 50;
+      PlayerData::AddCurrency(50);
+      SetText(missionScore_txt_up, std::to_string(thisMissionScore));
+      break;
+    case WatchVideoType::FuelRefill:
+      FuelRefill();
+      break;
+    case WatchVideoType::Repair:
+      break;
+  }
+}
+
+}  // namespace tarvelo

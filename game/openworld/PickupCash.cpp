@@ -1,0 +1,18 @@
+#include "game/openworld/PickupCash.h"
+
+#include "engine/core/Random.h"
+#include "engine/data/Registry.h"
+
+namespace tarvelo {
+
+void PickupCash::OnActivated() {
+  if (cashAmounts.empty()) return;
+  cashToCollect = cashAmounts[static_cast<size_t>(Random::Range(0, static_cast<int>(cashAmounts.size())))];
+}
+
+TARVELO_REGISTER(PickupCash) {
+  t.Field("cashToCollect", &PickupCash::cashToCollect);
+  t.Field("cashAmounts", &PickupCash::cashAmounts);
+}
+
+}  // namespace tarvelo
