@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include <malloc.h>
+
 #include <SDL_opengl.h>
 #include <imgui.h>
 #include <backends/imgui_impl_opengl3.h>
@@ -24,13 +26,25 @@ namespace tarvelo {
 std::vector<WindowLayer*>& WindowLayers();
 
 namespace {
+
 GameWindow* g_current = nullptr;
+
+// Mesa's software renderer frees and allocates megabytes of binning memory every frame. With
+// glibc's defaults that memory goes back to the system at the free and is faulted in again
+// page by page at the next frame, a fifth of the frame's time. Keeping a generous top of the
+// heap costs nothing on a GPU driver.
+void KeepFreedHeap() {
+  mallopt(M_TRIM_THRESHOLD, 256 << 20);
+  mallopt(M_TOP_PAD, 64 << 20);
+}
+
 }  // namespace
 
 GameWindow* GameWindow::Current() { return g_current; }
 
 bool GameWindow::Open(const WindowMode& mode, std::string& error) {
   if (window_) return true;
+  KeepFreedHeap();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
     error = std::string("cannot start SDL video: ") + SDL_GetError();
     return false;
@@ -199,7 +213,7 @@ void GameWindow::SetRenderScale(float scale) { renderScale_ = ClampRenderScale(s
 
 namespace {
 
-// One triangle covering the window; the scene's texture is sampled with linear filtering.
+// One triangle covering the window, sampling the scene's texture.
 constexpr const char* kStretchVertex = R"(#version 330 core
 out vec2 uv;
 void main() {
@@ -245,8 +259,6 @@ bool GameWindow::SceneTarget(int width, int height) {
   glGenRenderbuffers(1, &sceneDepth_);
   glBindTexture(GL_TEXTURE_2D, sceneColor_);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glBindTexture(GL_TEXTURE_2D, 0);
@@ -280,6 +292,12 @@ void GameWindow::StretchScene() {
   glUseProgram(stretchProgram_);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, sceneColor_);
+  // A whole-number enlargement is exact with the nearest texel (each scene pixel becomes a
+  // square block) and takes half the time of filtering in software; other ratios are filtered.
+  const bool whole = width_ % targetWidth_ == 0 && height_ % targetHeight_ == 0;
+  const GLint filter = whole ? GL_NEAREST : GL_LINEAR;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
   glBindVertexArray(stretchVao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   glBindVertexArray(0);
