@@ -24,17 +24,9 @@ CommandResult NeedWords(const ScriptLine& line, size_t min, size_t max, const ch
   return CommandResult::Done();
 }
 
-bool IsBad(const CommandResult& r) { return r.kind != CommandResult::Kind::Done; }
-
-std::string Vec(const glm::vec3& v) {
-  char buf[96];
-  std::snprintf(buf, sizeof buf, "(%.3f, %.3f, %.3f)", static_cast<double>(v.x), static_cast<double>(v.y),
-                static_cast<double>(v.z));
-  return buf;
-}
 
 CommandResult LoadSceneCommand(const ScriptLine& line) {
-  if (auto r = NeedWords(line, 1, 1, "scene NAME|POSITION"); IsBad(r)) return r;
+  if (auto r = NeedWords(line, 1, 1, "scene NAME|POSITION"); Failed(r)) return r;
   const std::string& target = line.words[1];
   long index = -1;
   const bool byIndex = PlayScript::ParseInt(target, index);
@@ -46,7 +38,7 @@ CommandResult LoadSceneCommand(const ScriptLine& line) {
 }
 
 CommandResult WaitGame(const ScriptLine& line) {
-  if (auto r = NeedWords(line, 1, 1, "wait SECONDS"); IsBad(r)) return r;
+  if (auto r = NeedWords(line, 1, 1, "wait SECONDS"); Failed(r)) return r;
   float s = 0;
   if (!PlayScript::ParseFloat(line.words[1], s) || s < 0) return CommandResult::Bad("wait needs seconds");
   const double until = Time::TimeSinceStart() + s;
@@ -54,7 +46,7 @@ CommandResult WaitGame(const ScriptLine& line) {
 }
 
 CommandResult WaitReal(const ScriptLine& line) {
-  if (auto r = NeedWords(line, 1, 1, "wait-real SECONDS"); IsBad(r)) return r;
+  if (auto r = NeedWords(line, 1, 1, "wait-real SECONDS"); Failed(r)) return r;
   float s = 0;
   if (!PlayScript::ParseFloat(line.words[1], s) || s < 0) return CommandResult::Bad("wait-real needs seconds");
   const double until = Time::RealTimeSinceStart() + s;
@@ -62,7 +54,7 @@ CommandResult WaitReal(const ScriptLine& line) {
 }
 
 CommandResult Frames(const ScriptLine& line) {
-  if (auto r = NeedWords(line, 1, 1, "frames N"); IsBad(r)) return r;
+  if (auto r = NeedWords(line, 1, 1, "frames N"); Failed(r)) return r;
   long n = 0;
   if (!PlayScript::ParseInt(line.words[1], n) || n < 0) return CommandResult::Bad("frames needs a whole number");
   const uint64_t until = Time::FrameCount() + static_cast<uint64_t>(n);
@@ -70,7 +62,7 @@ CommandResult Frames(const ScriptLine& line) {
 }
 
 CommandResult PrefSet(const ScriptLine& line) {
-  if (auto r = NeedWords(line, 3, 3, "pref-set KEY int|float|text VALUE"); IsBad(r)) return r;
+  if (auto r = NeedWords(line, 3, 3, "pref-set KEY int|float|text VALUE"); Failed(r)) return r;
   const std::string& key = line.words[1];
   const std::string& kind = line.words[2];
   const std::string& value = line.words[3];
@@ -115,7 +107,7 @@ bool StoredText(const std::string& key, std::string& kind, std::string& text) {
 }
 
 CommandResult PrintPrefs(const ScriptLine& line) {
-  if (auto r = NeedWords(line, 0, 0, "print-prefs"); IsBad(r)) return r;
+  if (auto r = NeedWords(line, 0, 0, "print-prefs"); Failed(r)) return r;
   for (const std::string& key : Prefs::Keys()) {
     std::string kind;
     std::string text;
@@ -126,7 +118,7 @@ CommandResult PrintPrefs(const ScriptLine& line) {
 }
 
 CommandResult ExpectPref(const ScriptLine& line) {
-  if (auto r = NeedWords(line, 2, 2, "expect-pref KEY VALUE"); IsBad(r)) return r;
+  if (auto r = NeedWords(line, 2, 2, "expect-pref KEY VALUE"); Failed(r)) return r;
   const std::string& key = line.words[1];
   const std::string& want = line.words[2];
   std::string kind;
@@ -143,7 +135,7 @@ CommandResult ExpectPref(const ScriptLine& line) {
 
 // For values the game draws at random: a whole or decimal number within MIN..MAX inclusive.
 CommandResult ExpectPrefBetween(const ScriptLine& line) {
-  if (auto r = NeedWords(line, 3, 3, "expect-pref-between KEY MIN MAX"); IsBad(r)) return r;
+  if (auto r = NeedWords(line, 3, 3, "expect-pref-between KEY MIN MAX"); Failed(r)) return r;
   const std::string& key = line.words[1];
   float low = 0, high = 0;
   if (!PlayScript::ParseFloat(line.words[2], low) || !PlayScript::ParseFloat(line.words[3], high)) {
@@ -172,7 +164,7 @@ CommandResult ExpectPrefBetween(const ScriptLine& line) {
 }
 
 CommandResult ExpectScene(const ScriptLine& line) {
-  if (auto r = NeedWords(line, 1, 1, "expect-scene NAME"); IsBad(r)) return r;
+  if (auto r = NeedWords(line, 1, 1, "expect-scene NAME"); Failed(r)) return r;
   const std::string active = SceneManager::ActiveScene()->name;
   const std::string& want = line.words[1];
   // An alias names the same scene.
@@ -183,7 +175,7 @@ CommandResult ExpectScene(const ScriptLine& line) {
 }
 
 CommandResult ExpectActive(const ScriptLine& line) {
-  if (auto r = NeedWords(line, 2, 2, "expect-active PATH true|false"); IsBad(r)) return r;
+  if (auto r = NeedWords(line, 2, 2, "expect-active PATH true|false"); Failed(r)) return r;
   bool want = false;
   if (!PlayScript::ParseBool(line.words[2], want)) return CommandResult::Bad("expect-active needs true or false");
   GameObject* o = PlayScript::FindPath(line.words[1]);
@@ -195,7 +187,7 @@ CommandResult ExpectActive(const ScriptLine& line) {
 }
 
 CommandResult Call(const ScriptLine& line) {
-  if (auto r = NeedWords(line, 3, 4, "call PATH COMPONENT OPERATION [ARG]"); IsBad(r)) return r;
+  if (auto r = NeedWords(line, 3, 4, "call PATH COMPONENT OPERATION [ARG]"); Failed(r)) return r;
   GameObject* o = PlayScript::FindPath(line.words[1]);
   if (!o) return CommandResult::Bad("no object \"" + line.words[1] + "\"");
   std::string error;
@@ -205,12 +197,12 @@ CommandResult Call(const ScriptLine& line) {
 }
 
 CommandResult Print(const ScriptLine& line) {
-  if (auto r = NeedWords(line, 1, 1, "print PATH"); IsBad(r)) return r;
+  if (auto r = NeedWords(line, 1, 1, "print PATH"); Failed(r)) return r;
   GameObject* o = PlayScript::FindPath(line.words[1]);
   if (!o) return CommandResult::Bad("no object \"" + line.words[1] + "\"");
   std::cout << "object " << o->Path() << " active " << (o->activeInHierarchy() ? "true" : "false") << " self "
             << (o->activeSelf() ? "true" : "false") << " tag " << o->tag << " layer " << o->layer << "\n"
-            << "  position " << Vec(o->transform().Position()) << " rotation " << Vec(o->transform().EulerAngles())
+            << "  position " << FormatVec3(o->transform().Position()) << " rotation " << FormatVec3(o->transform().EulerAngles())
             << "\n";
   for (auto& c : o->Components()) {
     std::cout << "  component " << c->TypeName() << (c->enabled() ? "" : " (disabled)") << "\n";

@@ -13,13 +13,6 @@
 namespace tarvelo {
 namespace {
 
-CommandResult Usage(const ScriptLine& line, size_t words, const char* usage) {
-  if (line.words.size() != words + 1) return CommandResult::Bad(std::string("usage: ") + usage);
-  return CommandResult::Done();
-}
-
-bool Failed(const CommandResult& r) { return r.kind != CommandResult::Kind::Done; }
-
 bool IsOff(const std::string& word) { return word == "off" || word == "clear"; }
 
 CommandResult Key(const ScriptLine& line) {

@@ -11,12 +11,6 @@
 namespace tarvelo {
 namespace {
 
-std::string Vec(const glm::vec3& v) {
-  char buf[96];
-  std::snprintf(buf, sizeof buf, "(%.3f, %.3f, %.3f)", static_cast<double>(v.x), static_cast<double>(v.y),
-                static_cast<double>(v.z));
-  return buf;
-}
 
 bool ParsePoint(const std::vector<std::string>& words, size_t first, glm::vec3& out) {
   return words.size() == first + 3 && PlayScript::ParseFloat(words[first], out.x) &&
@@ -99,7 +93,7 @@ CommandResult ExpectPosition(const ScriptLine& line) {
   if (!(off <= tolerance)) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.3f m", static_cast<double>(off));
-    return CommandResult::Fail("\"" + w[1] + "\" is at " + Vec(have) + ", " + buf + " from " + Vec(want));
+    return CommandResult::Fail("\"" + w[1] + "\" is at " + FormatVec3(have) + ", " + buf + " from " + FormatVec3(want));
   }
   return CommandResult::Done();
 }

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -183,6 +184,18 @@ CommandResult PlayScript::Run(const ScriptLine& line) {
     if (name == reserved) return CommandResult::Bad("\"" + name + "\" is not available in this run (it needs a layer this build or mode does not have)");
   }
   return CommandResult::Bad("unknown command \"" + name + "\"");
+}
+
+CommandResult Usage(const ScriptLine& line, size_t words, const char* usage) {
+  if (line.words.size() != words + 1) return CommandResult::Bad(std::string("usage: ") + usage);
+  return CommandResult::Done();
+}
+
+std::string FormatVec3(const glm::vec3& v) {
+  char buf[96];
+  std::snprintf(buf, sizeof buf, "(%.3f, %.3f, %.3f)", static_cast<double>(v.x), static_cast<double>(v.y),
+                static_cast<double>(v.z));
+  return buf;
 }
 
 }  // namespace tarvelo

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <glm/vec3.hpp>
+
 namespace tarvelo {
 
 class GameObject;
@@ -32,6 +34,13 @@ struct CommandResult {
   // A bad line or a missing object: exit code 2.
   static CommandResult Bad(std::string why) { return {Kind::Error, std::move(why), {}}; }
 };
+
+// Done when the line has exactly `words` words after the command, else a bad line showing
+// the usage.
+CommandResult Usage(const ScriptLine& line, size_t words, const char* usage);
+inline bool Failed(const CommandResult& r) { return r.kind != CommandResult::Kind::Done; }
+// "(x, y, z)" with three decimals, as the commands report positions.
+std::string FormatVec3(const glm::vec3& v);
 
 using CommandHandler = std::function<CommandResult(const ScriptLine& line)>;
 

@@ -24,13 +24,6 @@ namespace {
 // Scripted presses use the mouse, as a desktop player would.
 constexpr int kPointer = Input::kMouseTouchId;
 
-CommandResult Usage(const ScriptLine& line, size_t words, const char* usage) {
-  if (line.words.size() != words + 1) return CommandResult::Bad(std::string("usage: ") + usage);
-  return CommandResult::Done();
-}
-
-bool Failed(const CommandResult& r) { return r.kind != CommandResult::Kind::Done; }
-
 template <class T>
 CommandResult FindElement(const std::string& path, const char* what, T*& out) {
   GameObject* o = PlayScript::FindPath(path);
