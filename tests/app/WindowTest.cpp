@@ -278,7 +278,11 @@ TEST_F(OpenWindow, ALowerRenderScaleStretchesTheSceneUnderAFullSizeSharpUi) {
   EXPECT_NEAR(half.BoxLeftEdge(), full.BoxLeftEdge(), 1) << "the stretch keeps the scene in place";
   EXPECT_GT(half.Red(160, 90), 250);
   EXPECT_EQ(full.MixedPixels(), 0);
-  EXPECT_GT(half.MixedPixels(), 0) << "drawn at half the pixels, the box's edges are filtered";
+  EXPECT_EQ(half.MixedPixels(), 0) << "a whole-number enlargement repeats scene pixels exactly";
+  const Look uneven = look(0.75f);
+  EXPECT_EQ(window_.SceneWidth(), 240);
+  EXPECT_NEAR(uneven.BoxLeftEdge(), full.BoxLeftEdge(), 1);
+  EXPECT_GT(uneven.MixedPixels(), 0) << "at an uneven ratio the box's edges are filtered";
   // The panel ends in one step from full green to none, at the same column and row either way.
   auto panelRight = [](const Look& l) {
     int x = 0;
@@ -293,8 +297,8 @@ TEST_F(OpenWindow, ALowerRenderScaleStretchesTheSceneUnderAFullSizeSharpUi) {
   const int right = panelRight(full), bottom = panelBottom(full);
   ASSERT_GT(right, 10);
   ASSERT_LT(bottom, 170);
-  for (const Look* l : {&full, &half}) {
-    const char* which = l == &full ? "at full scale" : "at half scale";
+  for (const Look* l : {&full, &half, &uneven}) {
+    const char* which = l == &full ? "at full scale" : l == &half ? "at half scale" : "at three quarters";
     EXPECT_EQ(panelRight(*l), right) << which;
     EXPECT_EQ(panelBottom(*l), bottom) << which;
     EXPECT_GT(l->Green(right - 1, 175), 252) << "the panel's last column " << which;
