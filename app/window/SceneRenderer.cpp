@@ -25,9 +25,9 @@ namespace {
 // Per instance: model matrix, colour, texture scale and offset, glossiness and emission.
 constexpr size_t kInstanceFloats = 28;
 constexpr GLuint kModelAttrib = 3, kColorAttrib = 7, kUvAttrib = 8, kSurfaceAttrib = 9;
+// Segments around the round meshes at each detail level (see DrawBatch::detail).
+constexpr int kSegments[kDetailLevels] = {24, 12, 6};
 
-// Lighting is worked out per vertex: with software rasterisers the fragment stage is what a
-// frame pays for, and the primitive meshes are flat enough that it shows little.
 // Light is worked out per vertex (exact for the flat faces of the primitive meshes, close
 // enough for the round ones): with software rasterisers the fragment stage is what a frame
 // pays for. Fog goes by view depth per pixel, which costs no varying (1 / gl_FragCoord.w).
@@ -187,29 +187,9 @@ bool SceneRenderer::Init(std::string& error) {
 
   glGenBuffers(1, &instanceBuffer_);
   for (int k = 0; k < kMeshKindCount; ++k) {
-    const MeshData data = BuildMesh(static_cast<MeshKind>(k), 24);
-    Mesh& mesh = meshes_[static_cast<size_t>(k)];
-    glGenVertexArrays(1, &mesh.vao);
-    glGenBuffers(1, &mesh.vbo);
-    glGenBuffers(1, &mesh.ebo);
-    glBindVertexArray(mesh.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, mesh.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
-                 data.vertices.data(), GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), Offset(offsetof(MeshVertex, position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), Offset(offsetof(MeshVertex, normal)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), Offset(offsetof(MeshVertex, uv)));
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.ebo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)),
-                 data.indices.data(), GL_STATIC_DRAW);
-    mesh.indexCount = static_cast<GLsizei>(data.indices.size());
-    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-    for (GLuint a = kModelAttrib; a <= kSurfaceAttrib; ++a) {
-      glEnableVertexAttribArray(a);
-      glVertexAttribDivisor(a, 1);
+    const auto kind = static_cast<MeshKind>(k);
+    for (int level = 0; level < (IsRound(kind) ? kDetailLevels : 1); ++level) {
+      Upload(BuildMesh(kind, kSegments[level]), meshes_[static_cast<size_t>(level)][static_cast<size_t>(k)]);
     }
   }
   glBindVertexArray(0);
@@ -244,12 +224,45 @@ bool SceneRenderer::Init(std::string& error) {
   return true;
 }
 
+void SceneRenderer::Upload(const MeshData& data, Mesh& mesh) {
+  glGenVertexArrays(1, &mesh.vao);
+  glGenBuffers(1, &mesh.vbo);
+  glGenBuffers(1, &mesh.ebo);
+  glBindVertexArray(mesh.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, mesh.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+               data.vertices.data(), GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), Offset(offsetof(MeshVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), Offset(offsetof(MeshVertex, normal)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), Offset(offsetof(MeshVertex, uv)));
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.ebo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)),
+               data.indices.data(), GL_STATIC_DRAW);
+  mesh.indexCount = static_cast<GLsizei>(data.indices.size());
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+  for (GLuint a = kModelAttrib; a <= kSurfaceAttrib; ++a) {
+    glEnableVertexAttribArray(a);
+    glVertexAttribDivisor(a, 1);
+  }
+}
+
+const SceneRenderer::Mesh& SceneRenderer::MeshFor(const DrawBatch& batch) const {
+  const size_t k = static_cast<size_t>(batch.mesh);
+  const Mesh& detailed = meshes_[static_cast<size_t>(std::clamp(batch.detail, 0, kDetailLevels - 1))][k];
+  return detailed.vao ? detailed : meshes_[0][k];
+}
+
 void SceneRenderer::Shutdown() {
-  for (Mesh& m : meshes_) {
-    if (m.vao) glDeleteVertexArrays(1, &m.vao);
-    if (m.vbo) glDeleteBuffers(1, &m.vbo);
-    if (m.ebo) glDeleteBuffers(1, &m.ebo);
-    m = {};
+  for (auto& level : meshes_) {
+    for (Mesh& m : level) {
+      if (m.vao) glDeleteVertexArrays(1, &m.vao);
+      if (m.vbo) glDeleteBuffers(1, &m.vbo);
+      if (m.ebo) glDeleteBuffers(1, &m.ebo);
+      m = {};
+    }
   }
   for (GLuint& t : textures_) {
     if (t) glDeleteTextures(1, &t);
@@ -393,7 +406,7 @@ void SceneRenderer::DrawCamera(const Camera& camera, int width, int height, bool
       const GLuint tex = textures_[static_cast<size_t>(b.texture)];
       glUniform1i(texturedLoc, tex ? 1 : 0);
       glBindTexture(GL_TEXTURE_2D, tex);
-      const Mesh& mesh = meshes_[static_cast<size_t>(b.mesh)];
+      const Mesh& mesh = MeshFor(b);
       BindInstances(mesh, first_instance);
       glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
                               static_cast<GLsizei>(b.instances.size()));
@@ -416,7 +429,7 @@ void SceneRenderer::DrawCamera(const Camera& camera, int width, int height, bool
     glUniformMatrix4fv(Loc(shadowProgram_, "uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(-1, -1);
-    const Mesh& plane = meshes_[static_cast<size_t>(MeshKind::Plane)];
+    const Mesh& plane = meshes_[0][static_cast<size_t>(MeshKind::Plane)];
     BindInstances(plane, shadowFirst);
     glDrawElementsInstanced(GL_TRIANGLES, plane.indexCount, GL_UNSIGNED_INT, nullptr,
                             static_cast<GLsizei>(queue_.Shadows().size()));

@@ -8,6 +8,7 @@
 
 #include <SDL_opengl.h>
 
+#include "engine/render/MeshData.h"
 #include "engine/render/MeshKind.h"
 #include "engine/render/RenderQueue.h"
 #include "engine/render/TextureKind.h"
@@ -52,9 +53,12 @@ class SceneRenderer {
   void DrawShadows();
   void DrawTexts(const Camera& camera, const glm::mat4& viewProjection);
   void BindInstances(const Mesh& mesh, size_t firstInstance);
+  void Upload(const MeshData& data, Mesh& mesh);
+  const Mesh& MeshFor(const DrawBatch& batch) const;
 
   GLuint litProgram_ = 0, shadowProgram_ = 0, textProgram_ = 0;
-  std::array<Mesh, kMeshKindCount> meshes_{};
+  // By detail level, then kind; the levels past 0 hold the round kinds only.
+  std::array<std::array<Mesh, kMeshKindCount>, kDetailLevels> meshes_{};
   std::array<GLuint, kTextureKindCount> textures_{};
   GLuint instanceBuffer_ = 0;
   size_t instanceCapacity_ = 0;

@@ -13,4 +13,9 @@ namespace tarvelo {
 enum class MeshKind { Box, Cylinder, Sphere, Capsule, Plane, Ramp, Wheel };
 constexpr int kMeshKindCount = 7;
 
+// The kinds built from segments around an axis, which have a coarser form for far away.
+constexpr bool IsRound(MeshKind kind) {
+  return kind == MeshKind::Cylinder || kind == MeshKind::Sphere || kind == MeshKind::Capsule || kind == MeshKind::Wheel;
+}
+
 }  // namespace tarvelo

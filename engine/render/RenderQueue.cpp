@@ -45,16 +45,28 @@ bool OnLayers(const GameObject& o, int mask) {
   return o.layer >= 0 && o.layer < 32 && ((static_cast<unsigned>(mask) >> o.layer) & 1u) != 0;
 }
 
-// Appends to the batch of this mesh and texture, creating it on first use; `slot` maps
-// (mesh, texture) to a batch index for this build.
-void AddOpaque(std::vector<DrawBatch>& batches, std::array<int, kMeshKindCount * kTextureKindCount>& slot,
-               MeshKind mesh, TextureKind texture, const DrawInstance& item) {
-  int& index = slot[static_cast<size_t>(static_cast<int>(mesh) * kTextureKindCount + static_cast<int>(texture))];
+using BatchSlots = std::array<int, kMeshKindCount * kTextureKindCount * kDetailLevels>;
+
+// Appends to the batch of this mesh, texture and detail, creating it on first use; `slot`
+// maps them to a batch index for this build.
+void AddOpaque(std::vector<DrawBatch>& batches, BatchSlots& slot, MeshKind mesh, TextureKind texture, int detail,
+               const DrawInstance& item) {
+  const int key = (static_cast<int>(mesh) * kTextureKindCount + static_cast<int>(texture)) * kDetailLevels + detail;
+  int& index = slot[static_cast<size_t>(key)];
   if (index < 0) {
     index = static_cast<int>(batches.size());
-    batches.push_back({mesh, texture, {}});
+    batches.push_back({mesh, texture, detail, {}});
   }
   batches[static_cast<size_t>(index)].instances.push_back(item);
+}
+
+// The detail level of a mesh whose bounding radius times the focal length is `size` at
+// `depth` along the view.
+int DetailOf(MeshKind mesh, float size, float depth) {
+  if (!IsRound(mesh)) return 0;
+  int level = 0;
+  while (level < kDetailLevels - 1 && size < kDetailShares[level] * depth) ++level;
+  return level;
 }
 
 }  // namespace
@@ -94,8 +106,11 @@ void RenderQueue::Build(const glm::mat4& viewProjection, const glm::vec3& eye, c
   stats_ = {};
 
   const Frustum frustum = Frustum::FromMatrix(viewProjection);
-  std::array<int, kMeshKindCount * kTextureKindCount> slot;
+  BatchSlots slot;
   slot.fill(-1);
+  // How much of the half-height one metre at one metre's distance fills: the projection's
+  // vertical focal length, the length of the clip-space y row (the view only turns it).
+  const float focal = glm::length(glm::vec3(viewProjection[0][1], viewProjection[1][1], viewProjection[2][1]));
 
   for (const MeshRenderer* r : MeshRenderer::Active()) {
     const GameObject& o = r->gameObject();
@@ -103,7 +118,8 @@ void RenderQueue::Build(const glm::mat4& viewProjection, const glm::vec3& eye, c
     ++stats_.considered;
     const glm::mat4& model = r->transform().LocalToWorld();
     const KindBounds& kb = BoundsOf(r->mesh);
-    if (!frustum.Intersects(TransformSphere(kb.sphere, model))) {
+    const BoundingSphere bounds = TransformSphere(kb.sphere, model);
+    if (!frustum.Intersects(bounds)) {
       ++stats_.culled;
       continue;
     }
@@ -112,7 +128,7 @@ void RenderQueue::Build(const glm::mat4& viewProjection, const glm::vec3& eye, c
     if (r->material.color.a < 0.999f) {
       transparentItems_.push_back(item);
     } else {
-      AddOpaque(opaque_, slot, r->mesh, r->material.texture, item);
+      AddOpaque(opaque_, slot, r->mesh, r->material.texture, DetailOf(r->mesh, bounds.radius * focal, item.depth), item);
     }
     ++stats_.drawn;
     if (r->blobShadow) {
@@ -142,7 +158,7 @@ void RenderQueue::Build(const glm::mat4& viewProjection, const glm::vec3& eye, c
     const MeshKind mesh = item.renderer->mesh;
     const TextureKind texture = item.renderer->material.texture;
     if (transparent_.empty() || transparent_.back().mesh != mesh || transparent_.back().texture != texture) {
-      transparent_.push_back({mesh, texture, {}});
+      transparent_.push_back({mesh, texture, 0, {}});
     }
     transparent_.back().instances.push_back(item);
   }

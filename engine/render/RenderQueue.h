@@ -29,8 +29,18 @@ struct DrawInstance {
 struct DrawBatch {
   MeshKind mesh = MeshKind::Box;
   TextureKind texture = TextureKind::None;
+  // Round meshes small on screen are drawn with fewer segments (0 full detail, up to
+  // kDetailLevels - 1), since their vertices cost a software renderer more than the few
+  // pixels they cover.
+  int detail = 0;
   std::vector<DrawInstance> instances;
 };
+
+// The detail levels of round meshes, by the share of the view's half-height the bounding
+// radius covers: full from kDetailShares[0] up, the next level from kDetailShares[1], the
+// last below. (0.04 is about 7 pixels of radius at 360 rows, 14 at 720.)
+constexpr int kDetailLevels = 3;
+constexpr float kDetailShares[kDetailLevels - 1] = {0.12f, 0.04f};
 
 struct BlobShadow {
   glm::mat4 model{1.0f};  // places a unit quad in XZ (facing +Y) on the ground

@@ -1,6 +1,8 @@
 // Culling and batching of what a camera draws, without GL.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <glm/gtc/matrix_transform.hpp>
 #include <nlohmann/json.hpp>
 
@@ -108,6 +110,40 @@ TEST(RenderQueue, GroupsOneBatchPerMeshAndTexture) {
     const size_t want = b.mesh == MeshKind::Sphere ? 3u : b.texture == TextureKind::Checker ? 4u : 10u;
     EXPECT_EQ(b.instances.size(), want);
   }
+}
+
+TEST(RenderQueue, RoundMeshesTakeFewerSegmentsAsTheyShrinkOnScreen) {
+  // The camera's focal length is 1.73 (60 degrees): a sphere of radius r at depth d covers
+  // 1.73 r / d of the half-height.
+  Camera* camera = LookForward();
+  Put({0, 0, 5}, MeshKind::Sphere)->gameObject().name = "Near";                           // 0.17
+  Put({1, 0, 60}, MeshKind::Sphere, TextureKind::None, 1, 6)->gameObject().name = "Large";  // 0.087
+  Put({0, 0, 60}, MeshKind::Sphere)->gameObject().name = "Far";                            // 0.014
+  Put({0, 0, 60}, MeshKind::Box);  // a box has a single form
+  // The detail of each sphere drawn, by name.
+  auto details = [](const RenderQueue& q) {
+    std::map<std::string, int> out;
+    for (const DrawBatch& b : q.Opaque()) {
+      if (!IsRound(b.mesh)) {
+        EXPECT_EQ(b.detail, 0);
+      }
+      for (const DrawInstance& i : b.instances) {
+        if (i.renderer->mesh == MeshKind::Sphere) out[i.renderer->gameObject().name] = b.detail;
+      }
+    }
+    return out;
+  };
+  RenderQueue q;
+  q.Build(*camera);
+  EXPECT_EQ(details(q), (std::map<std::string, int>{{"Near", 0}, {"Large", 1}, {"Far", 2}}));
+
+  // Looking straight down from 60 m: the measure follows the projection, not the view's tilt.
+  camera->transform().SetLocalPosition({0, 60, 60});
+  camera->transform().SetLocalEulerAngles({90, 0, 0});
+  q.Build(*camera);
+  const auto above = details(q);
+  EXPECT_EQ(above.at("Far"), 2);
+  EXPECT_EQ(above.at("Large"), 1);
 }
 
 TEST(RenderQueue, OpaqueBatchesRunNearToFarWithGroundPlanesLast) {
