@@ -13,16 +13,18 @@ PACKAGES=(
   nlohmann-json3-dev libglm-dev libstb-dev libgtest-dev libgmock-dev libbenchmark-dev
   libgl-dev libegl-dev libgles-dev libfreetype-dev fonts-dejavu-core
   xvfb xauth mesa-utils libgl1-mesa-dri
-  clang-14 libclang-rt-14-dev
 )
+# Only the fuzzer needs clang and its runtime.
+FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
 
 JOBS=$(nproc 2>/dev/null || echo 2)
 
 say() { printf '== %s\n' "$*"; }
 
+# install_packages [PACKAGE...]: the project's packages (and any named) that are missing.
 install_packages() {
   local missing=() p
-  for p in "${PACKAGES[@]}"; do
+  for p in "${PACKAGES[@]}" "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
@@ -92,7 +94,7 @@ cmd_bench() {
 }
 
 cmd_fuzz() {
-  install_packages
+  install_packages "${FUZZ_PACKAGES[@]}"
   exec ./fuzz/run.sh "${1:-60}"
 }
 
