@@ -40,11 +40,16 @@ def car_list(cars):
     return {"Cars": [template_ref(template_name(c)) for c in cars]}
 
 
+def wheel_places(length, width):
+    """The four wheels' names and (x, z): 0.1 m in from the sides, 0.7 m in from the ends."""
+    wx = width / 2 - 0.1
+    wz = length / 2 - 0.7
+    return (("FrontLeft", -wx, wz), ("FrontRight", wx, wz), ("RearLeft", -wx, -wz), ("RearRight", wx, -wz))
+
+
 def _body(car):
     """Root components and children every car has: body, cabin, plate and four wheels."""
     length, width, height = car["length"], car["width"], car["height"]
-    wx = width / 2 - 0.1
-    wz = length / 2 - 0.7
     wy = -0.35
     radius = car["wheelRadius"]
     steering = obj("SteeringWheel", pos=[-0.35, height / 2 + 0.15, 0.3])
@@ -59,7 +64,7 @@ def _body(car):
             comps=[comp("Text3D", text=car["plate"], size=0.18, color="#111111")]),
     ]
     wheels = []
-    for wname, x, z in (("FrontLeft", -wx, wz), ("FrontRight", wx, wz), ("RearLeft", -wx, -wz), ("RearRight", wx, -wz)):
+    for wname, x, z in wheel_places(length, width):
         model = obj(f"Wheel{wname}", pos=[x, wy, z], comps=[mesh("Wheel", "#222222")],
                     scale=[0.3, radius * 2, radius * 2])
         children.append(model)

@@ -85,8 +85,13 @@ class ContentFiles:
         return dict(self._files)
 
     def write(self, folder):
-        for path, text in sorted(self._files.items()):
-            full = os.path.join(folder, path)
-            os.makedirs(os.path.dirname(full), exist_ok=True)
-            with open(full, "w", encoding="utf-8", newline="\n") as f:
-                f.write(text)
+        write_texts(self._files, folder)
+
+
+def write_texts(texts, folder):
+    """Writes files by path relative to `folder`."""
+    for path, text in sorted(texts.items()):
+        full = os.path.join(folder, path)
+        os.makedirs(os.path.dirname(full), exist_ok=True)
+        with open(full, "w", encoding="utf-8", newline="\n") as f:
+            f.write(text)

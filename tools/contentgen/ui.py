@@ -16,6 +16,17 @@ def rect(anchor_min, anchor_max, size, offset=(0, 0), pivot=(0.5, 0.5)):
                 offset=list(offset), pivot=list(pivot))
 
 
+def pinned(name, anchor, size, offset=(0, 0), comps=(), children=None):
+    """An element whose pivot is its anchor: `offset` moves that point of it (a corner, an edge's
+    middle) away from the same point of its parent."""
+    return obj(name, comps=[rect(anchor, anchor, size, offset, anchor)] + list(comps), children=children)
+
+
+def filling(name, comps=(), children=None, inset=(0, 0)):
+    """An element over the whole of its parent, `inset` (negative) smaller."""
+    return obj(name, comps=[rect((0, 0), (1, 1), inset)] + list(comps), children=children)
+
+
 def ui(name, anchor=(0.5, 0.5), size=(100, 40), offset=(0, 0), pivot=None, comps=None, children=None,
        active=None, stretch=False):
     """An element of the given size at an anchor, or stretched over its parent."""
