@@ -53,6 +53,8 @@ def mission_props(row, ramps, place):
         return [missions.finish(*city.at(row["finish"], place))]
     gates = []
     for n, k in enumerate(row["rampGates"]):
+        if not isinstance(k, int) or not 0 <= k < len(ramps):
+            raise contentgen.GenerationError(f"{place}: rampGates[{n}]: no ramp {k!r} in ramps.json")
         r = ramps[k]
         x, z = city.at(r["at"], place)
         gates.append(missions.ramp_gate(f"Air{n}", x, z, r["yaw"], r["length"], r["height"]))
@@ -70,8 +72,8 @@ def mission_objects(ramps):
         x, z = city.at(row["trigger"], place)
         marker = missions.trigger_marker(f"Mission{index}", x, z, row["colour"], index, row["missionType"])
         triggers.append(marker)
-        sx, sz, syaw = city.at(row["start"], place)
-        ax, az, ayaw = city.at(row["after"], place)
+        sx, sz, syaw = city.at(row["start"], place, heading=True)
+        ax, az, ayaw = city.at(row["after"], place, heading=True)
         start = obj(f"Start{index}", pos=[sx, 0.7, sz], rot=[0, syaw, 0])
         after = obj(f"After{index}", pos=[ax, 0.7, az], rot=[0, ayaw, 0])
         props = obj(f"Items{index}", children=mission_props(row, ramps, place), active=False)
@@ -279,7 +281,7 @@ def generate(out):
         return call(controller, "GameController", operation, argument)
 
     records, triggers, items = mission_objects(ramps)
-    sx, sz, syaw = city.at(places["spawn"], "tools/tables/main_scene/places.json: spawn")
+    sx, sz, syaw = city.at(places["spawn"], "tools/tables/main_scene/places.json: spawn", heading=True)
     spawn = obj("SpawnPoint", pos=[sx, 0.7, sz], rot=[0, syaw, 0])
     # The camera starts behind the car it chases.
     camera = obj("ChaseCamera", pos=[sx - math.sin(math.radians(syaw)) * 8, 4, sz - math.cos(math.radians(syaw)) * 8],

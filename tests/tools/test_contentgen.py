@@ -15,7 +15,7 @@ import contentgen  # noqa: E402
 import generate  # noqa: E402
 from contentgen import city, tables  # noqa: E402
 from contentgen.files import ContentFiles, GenerationError  # noqa: E402
-from contentgen.objects import call, child, obj, ref  # noqa: E402
+from contentgen.objects import call, child, copy, obj, ref  # noqa: E402
 
 
 class CheckCatchesDrift(unittest.TestCase):
@@ -114,12 +114,18 @@ class References(unittest.TestCase):
     def test_a_reference_is_the_path_where_the_object_ends_up(self):
         lamp = obj("Lamp")
         door = obj("Door", children=[lamp])
+        parked = copy("Cars/Coupe", "Parked", pos=[4, 0, 6])
         switch = obj("Switch", comps=[{"type": "PushButton", "fields": {
-            "door": ref(door), "lamp": ref(lamp), "onPressed": [call(lamp, "Lamp", "SetRange", 2)]}}])
-        fields = self.scene_text([obj("Building", children=[door]), switch])["objects"][1]["components"][0]["fields"]
+            "door": ref(door), "lamp": ref(lamp), "onPressed": [call(lamp, "Lamp", "SetRange", 2)],
+            "wheel": ref(parked, "WheelFrontLeft")}}])
+        objects = self.scene_text([obj("Building", children=[door]), obj("Lot", children=[parked]), switch])["objects"]
+        fields = objects[2]["components"][0]["fields"]
         self.assertEqual(fields["door"], "Building/Door")
         self.assertEqual(fields["lamp"], "Building/Door/Lamp")
         self.assertEqual(fields["onPressed"][0]["target"], "Building/Door/Lamp")
+        self.assertEqual(fields["wheel"], "Lot/Parked/WheelFrontLeft")
+        self.assertEqual(objects[1]["children"][0],
+                         {"template": "Cars/Coupe", "name": "Parked", "transform": {"position": [4, 0, 6]}})
 
     def test_references_that_cannot_be_written_are_errors(self):
         outside = obj("Elsewhere")
@@ -204,10 +210,11 @@ class RoadCoordinates(unittest.TestCase):
                 city.coordinate(value)
 
     def test_a_place_is_two_coordinates_and_maybe_a_heading(self):
-        self.assertEqual(city.at(["L4+4", "L4+24", 90]), (4.0, 24.0, 90))
-        for bad in [["L4"], ["L4", "L4", 0, 1], "L4"]:
+        self.assertEqual(city.at(["L4+4", "L4+24"]), (4.0, 24.0))
+        self.assertEqual(city.at(["L4+4", "L4+24", 90], heading=True), (4.0, 24.0, 90))
+        for bad, heading in [(["L4"], False), (["L4", "L4", 0], False), (["L4", "L4"], True), ("L4", False)]:
             with self.subTest(bad), self.assertRaises(GenerationError):
-                city.at(bad)
+                city.at(bad, heading=heading)
 
 
 if __name__ == "__main__":

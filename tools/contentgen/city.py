@@ -53,10 +53,12 @@ def coordinate(value, where="a place"):
     return base + offset if m.group(2) == "+" else base - offset
 
 
-def at(pair, where="a place"):
-    """(x, z) of a table's [x, z]; a third entry (a heading in degrees) is kept as it is."""
-    if not isinstance(pair, list) or len(pair) not in (2, 3):
-        raise GenerationError(f"{where}: expected [x, z] or [x, z, heading], got {pair!r}")
+def at(pair, where="a place", heading=False):
+    """(x, z) of a table's [x, z]; with `heading`, (x, z, heading) of [x, z, degrees]."""
+    size = 3 if heading else 2
+    if not isinstance(pair, list) or len(pair) != size:
+        shape = "[x, z, heading]" if heading else "[x, z]"
+        raise GenerationError(f"{where}: expected {shape}, got {pair!r}")
     return (coordinate(pair[0], where), coordinate(pair[1], where)) + tuple(pair[2:])
 
 

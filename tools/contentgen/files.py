@@ -54,7 +54,7 @@ def format_json(where, data, roots=()):
                                       "which is not in this file")
             if any(path == s or path.startswith(s + "/") for s in shared):
                 raise GenerationError(f"{where}: reference to {path!r}, a path that names more than one object")
-            return path
+            return f"{path}/{value.below}" if value.below else path
         raise TypeError(f"{where}: cannot write a {type(value).__name__}")
 
     return json.dumps(data, indent=1, default=resolve) + "\n"

@@ -14,25 +14,28 @@ class Obj(dict):
 
 
 class Ref:
-    """A reference to an object of the same file, written as its path."""
+    """A reference to an object of the same file, written as its path (and `below`, a path
+    under it that the generator does not build itself: the inside of a template copy)."""
 
-    __slots__ = ("target",)
+    __slots__ = ("target", "below")
 
-    def __init__(self, target):
+    def __init__(self, target, below=None):
         if not isinstance(target, Obj):
             raise TypeError(f"a reference needs an object built with obj(), got {type(target).__name__}")
         self.target = target
+        self.below = below
 
     def __repr__(self):
-        return f"Ref({self.target.get('name')!r})"
+        return f"Ref({self.target.get('name')!r}, {self.below!r})"
 
 
-def ref(target):
+def ref(target, below=None):
     """A field value naming an object: a built object becomes its path on writing; a text is
-    taken as a path already (for objects of other builders, like a controller found by name)."""
+    taken as a path already (for objects of other builders, like a controller found by name).
+    `ref(car, "Wheels/FL")` names an object inside the template copy `car`."""
     if target is None or isinstance(target, (str, Ref)):
         return target
-    return Ref(target)
+    return Ref(target, below)
 
 
 def template_ref(name):
@@ -61,6 +64,16 @@ def obj(name, pos=None, rot=None, scale=None, comps=None, children=None, tag=Non
     if t:
         o["transform"] = t
     fill(o, comps, children)
+    return o
+
+
+def copy(template, name, pos=None, rot=None, scale=None, comps=None, children=None, tag=None, active=None,
+         layer=None):
+    """An object that is a copy of a template file ("Cars/Coupe"): the transform keys given
+    replace the template's, `comps` change the copy's components of the same type or add new
+    ones, `children` are added under its root."""
+    o = Obj(template=template)
+    o.update(obj(name, pos, rot, scale, comps, children, tag, active, layer))
     return o
 
 
