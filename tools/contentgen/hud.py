@@ -8,7 +8,6 @@ from .objects import comp, ref
 from .ui import button, image, panel, slider, text, ui
 
 SHADE = "#00000090"        # the dark backing of HUD boxes
-DIALOG = "#1b2433e6"
 
 
 def coins_panel(name="CoinsPanel"):
