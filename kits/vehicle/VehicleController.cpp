@@ -136,6 +136,8 @@ VehicleController::VehicleController(const VehicleController& other)
       reverseSpeed(other.reverseSpeed),
       brakeForce(other.brakeForce),
       handbrakeForce(other.handbrakeForce),
+      rollingResistance(other.rollingResistance),
+      engineBraking(other.engineBraking),
       suspensionStiffness(other.suspensionStiffness),
       suspensionDamping(other.suspensionDamping),
       antiRoll(other.antiRoll),
@@ -331,7 +333,9 @@ void VehicleController::OnPhysicsStep() {
   const float vf = glm::dot(s.velocity, fwd), vr = glm::dot(s.velocity, right);
   s.forwardKmh = vf * kKmh;
   const float vlen = glm::length(s.velocity);
-  speed = vlen * kKmh;
+  // Along the ground: the springs' bounce (and a step's worth of gravity at rest) is no speed.
+  const glm::vec3 up = s.rot * kUp;
+  speed = glm::length(s.velocity - up * glm::dot(s.velocity, up)) * kKmh;
   slipAngle = vlen > 2.0f ? glm::degrees(std::atan2(vr, std::fabs(vf))) : 0.0f;
 
   input = ReadDriver();
@@ -392,6 +396,14 @@ void VehicleController::ApplyControls(const DriveInput& in, const HandlingPreset
     }
   }
   if (!canControl) brake = 0.3f * brakeForce;
+  if (drive == 0) {
+    // Coasting: Bullet's brake is a friction that stops the wheel's roll and no more, so a
+    // small one also brings the car to rest instead of leaving it creeping.
+    const float weight = std::max(body_->mass, 1e-3f) * 9.81f;
+    float coast = rollingResistance * weight;
+    if (engineRunning && !s.reversing && fwdKmh > 0.5f && in.throttle < 0.05f) coast += engineBraking * weight;
+    brake = std::max(brake, coast);
+  }
 
   const bool fwdDriven = driveType != DriveType::RearWheels;
   const bool rearDriven = driveType != DriveType::FrontWheels;
@@ -690,6 +702,8 @@ TARVELO_REGISTER(VehicleController) {
   t.Field("reverseSpeed", &VehicleController::reverseSpeed);
   t.Field("brakeForce", &VehicleController::brakeForce);
   t.Field("handbrakeForce", &VehicleController::handbrakeForce);
+  t.Field("rollingResistance", &VehicleController::rollingResistance);
+  t.Field("engineBraking", &VehicleController::engineBraking);
   t.Field("suspensionStiffness", &VehicleController::suspensionStiffness);
   t.Field("suspensionDamping", &VehicleController::suspensionDamping);
   t.Field("antiRoll", &VehicleController::antiRoll);

@@ -50,6 +50,11 @@ class VehicleController : public Component {
   float reverseSpeed = 35;    // km/h
   float brakeForce = 11000;   // newtons over all four wheels
   float handbrakeForce = 6000;  // newtons over the rear wheels
+  // Let go of the pedals and the car slows by itself: the tyres' rolling resistance always, and
+  // the engine dragging in gear while it runs and the car rolls forward (rolling back, as on a
+  // slope, only the tyres hold it). Both as shares of the car's weight.
+  float rollingResistance = 0.015f;
+  float engineBraking = 0.25f;
   // Spring rate per unit of car mass; 0 sets it so the car sits with half its travel used.
   float suspensionStiffness = 0;
   float suspensionDamping = 0.45f;  // share of critical damping
@@ -79,7 +84,7 @@ class VehicleController : public Component {
   SceneEvent<> onCrash;
 
   // ---- Read each step ----
-  float speed = 0;              // km/h, always >= 0
+  float speed = 0;              // km/h along the ground, always >= 0
   DriveInput input;             // what the car is doing with its controls now
   float slipAngle = 0;          // degrees between heading and path, + sliding to the right
 

@@ -49,6 +49,16 @@ float StopFromHundred(Rig&, VehicleController& car) {
   return glm::length(Pos(car) - start);
 }
 
+// Up to 50 km/h, then both pedals let go: seconds until the car stands (below 0.5 km/h). It
+// must come to rest by itself, and not as if the brake were pressed.
+float CoastFromFifty(Rig&, VehicleController& car) {
+  DriveUntil(car, Pedals(1), 20, [&] { return car.ForwardSpeed() >= 50; });
+  const glm::vec3 start = Pos(car);
+  const int steps = DriveUntil(car, Pedals(0), 30, [&] { return car.speed < 0.5f; });
+  std::printf("  rolled %.1f m\n", glm::length(Pos(car) - start));
+  return car.speed < 0.5f ? Seconds(steps) : 1e9f;
+}
+
 // Fifteen seconds flat out with the wheel straight: the sideways drift from the line, metres.
 float StraightAtFullSpeed(Rig&, VehicleController& car) {
   float worst = 0;
@@ -108,6 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
     Goals, DrivingGoal,
     ::testing::Values(Goal{"ReachesHundredWithinTenSeconds", 3, "seconds to 100 km/h", TimeToHundred, 0, 10},
                       Goal{"StopsFromHundredWithinFiftyMetres", 3, "braking distance m", StopFromHundred, 1, 50},
+                      Goal{"CoastsToRestFromFiftyWithinSeconds", 3, "seconds to rest", CoastFromFifty, 2, 8},
                       Goal{"RunsStraightWithNoSteering", 3, "drift off the line m", StraightAtFullSpeed, 0, 0.2f},
                       Goal{"StaysUprightAtFullLockAtSixty", 3, "least up.y", FullLockAtSixty, 0.9f, 1},
                       Goal{"HoldsASustainedDriftOnDriftHandling", 4, "seconds sliding", DriftSeconds, 4.5f, 6},
