@@ -14,8 +14,8 @@ GROUND = 400
 ROAD_WIDTH = 10
 
 
-def collider():
-    return comp("BoxCollider", {})
+def collider(size=None):
+    return comp("BoxCollider", {"size": size} if size else {})
 
 
 def road(name, pos, rot, length, tex_length):
@@ -43,15 +43,17 @@ def car():
     places = cars.wheel_places(length, width)
     wheels = [obj(f"Wheel{name}", pos=[x, -0.35, z], scale=[0.3, radius * 2, radius * 2],
                   comps=[mesh("Wheel", "#222222")]) for name, x, z in places]
+    # The collider on the root, with the tag, as on the city's cars (contentgen.cars).
     return obj("Car", tag="Player", pos=[0, 1.0, -30], comps=[
         comp("Rigidbody", mass=1100, angularDrag=0.1, centerOfMass=[0, -0.3, 0]),
+        collider([width, height, length]),
         comp("VehicleController",
              wheels=[{"name": name, "wheelModel": ref(w), "radius": radius, "suspensionDistance": 0.2}
                      for (name, _, _), w in zip(places, wheels)],
              engineForce=7000, maxSpeed=170, driveType="RearWheels"),
     ], children=[
         obj("Body", scale=[width, height, length],
-            comps=[collider(), mesh("Box", "#1d3557", floats={"Glossiness": 0.6}, shadow=True)]),
+            comps=[mesh("Box", "#1d3557", floats={"Glossiness": 0.6}, shadow=True)]),
         obj("Cabin", pos=[0, height / 2 + 0.3, -0.2], scale=[1.5, 0.6, length / 2],
             comps=[mesh("Box", "#a8dadc", floats={"Glossiness": 0.8})]),
         obj("PlateBack", pos=[0, 0, -length / 2 - 0.01], scale=[0.62, 0.16, 0.02], comps=[mesh("Box", "#f8f8f8")]),

@@ -48,13 +48,17 @@ def wheel_places(length, width):
 
 
 def _body(car):
-    """Root components and children every car has: body, cabin, plate and four wheels."""
+    """Root components and children every car has: body, cabin, plate and four wheels.
+
+    The car's one collider is on its root, beside the Rigidbody and the tag: a trigger learns
+    what entered from the collider's own object, so the object it meets must be the one that
+    says "Player" (or "Traffic")."""
     length, width, height = car["length"], car["width"], car["height"]
     wy = -0.35
     radius = car["wheelRadius"]
     steering = obj("SteeringWheel", pos=[-0.35, height / 2 + 0.15, 0.3])
     children = [
-        obj("Body", scale=[width, height, length], comps=[box(), mesh("Box", car["colour"], shadow=True)]),
+        obj("Body", scale=[width, height, length], comps=[mesh("Box", car["colour"], shadow=True)]),
         obj("Cabin", pos=[0, height / 2 + 0.3, car["cabin"]["z"]],
             scale=[width * 0.86, 0.6, length * car["cabin"]["lengthShare"]],
             comps=[mesh("Box", "#a8dadc")]),
@@ -72,7 +76,7 @@ def _body(car):
     rigidbody = comp("Rigidbody", mass=car["mass"], angularDrag=0.1, centerOfMass=[0, -0.3, 0])
     vehicle = {"wheels": wheels, "steeringWheel": ref(steering), "engineForce": car["engineForce"],
                "maxSpeed": car["maxSpeed"], "driveType": car["driveType"]}
-    return rigidbody, vehicle, children
+    return [rigidbody, box([width, height, length])], vehicle, children
 
 
 def car_template(car):
@@ -80,15 +84,14 @@ def car_template(car):
     (camera distance, where the driver gets out, flames when boosting)."""
     name, length, height = car["name"], car["length"], car["height"]
     root = obj(name, tag="Player")
-    rigidbody, vehicle, children = _body(car)
+    body, vehicle, children = _body(car)
     # A knock that dents the car is one step down in its condition.
     vehicle["onCrash"] = [call(root, "CarController", "CarDamage")]
     flames = obj("Flames", pos=[0, height / 2 + 0.2, length / 2 - 0.6], active=False,
                  children=[obj(f"Flame{n}", pos=[(n - 1) * 0.4, 0, 0], scale=[0.4, 0.8, 0.4],
                                comps=[mesh("Sphere", "#ff6d00")]) for n in range(3)])
     player_pos = next(c for c in children if c["name"] == "PlayerPos")
-    return fill(root, comps=[
-        rigidbody,
+    return fill(root, comps=body + [
         comp("VehicleController", **vehicle),
         comp("CarController", TPSDistance=6 + (length - 4), TPSHeight=2 + (height - 0.5), PlayerPos=ref(player_pos),
              FlameParticles=ref(flames)),
@@ -99,7 +102,7 @@ def traffic_car_template(car):
     """A traffic car: driven by the traffic's AI through the kit, the same physics as the
     player's car, no driver to get out."""
     root = obj(car["name"], tag="Traffic")
-    rigidbody, vehicle, children = _body(car)
+    body, vehicle, children = _body(car)
     vehicle["inputSource"] = "External"
     children = [c for c in children if c["name"] != "PlayerPos"]
-    return fill(root, comps=[rigidbody, comp("VehicleController", **vehicle)], children=children)
+    return fill(root, comps=body + [comp("VehicleController", **vehicle)], children=children)
