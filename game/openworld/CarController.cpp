@@ -1,5 +1,6 @@
 #include "game/openworld/CarController.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/GameObject.h"
@@ -8,6 +9,7 @@
 #include "engine/data/Registry.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/Image.h"
@@ -240,8 +242,22 @@ void CarController::GetCheckPoints(bool status, int loopStartFrom) {
   }
 }
 
+void CarController::RestoreMissionItems(Missions& mission) {
+  GameObject* items = mission.missionItems.Get();
+  if (!items) return;
+  for (ExplodeNow* box : items->GetComponentsInChildren<ExplodeNow>(true)) {
+    box->gameObject().SetActive(true);
+    if (Transform* first = box->transform().Child(0)) first->gameObject().SetActive(true);
+  }
+  // The end of a distance drive hides itself when reached.
+  for (Collider* c : items->GetComponentsInChildren<Collider>(true)) {
+    if (c->gameObject().CompareTag("endDistence")) c->gameObject().SetActive(true);
+  }
+}
+
 void CarController::SetupMission(Missions& mission) {
   actvMission = &mission;
+  RestoreMissionItems(mission);
   GameController* world = GameController::ins.Get();
   if (mission.missionType == MissionType::parking) {
     if (ParkingMissionController::ins) ParkingMissionController::ins->InitLevel();
@@ -268,13 +284,9 @@ void CarController::SetupMission(Missions& mission) {
     }
     if (world) world->ShowTimer(mission.givenTime, true);
   }
-  if (GameObject* start = mission.startpos.Get()) {
-    transform().SetPositionAndRotation(start->transform().Position(), start->transform().Rotation());
-    if (auto* body = gameObject().GetComponent<Rigidbody>()) {
-      body->SetVelocity(glm::vec3(0));
-      body->SetAngularVelocity(glm::vec3(0));
-    }
-  }
+  // Moved with its body at once: a plain move between two physics steps could be drawn over
+  // by the body's last interpolated pose, and would keep the car's speed.
+  if (GameObject* start = mission.startpos.Get()) Physics::Teleport(gameObject(), start->transform());
 }
 
 void CarController::ResetThingsForNextMission() {
@@ -287,13 +299,9 @@ void CarController::ResetThingsForNextMission() {
     ++m->successCounter;
     m->givenTime -= m->reduceTime_ForNextMission;
     if (m->givenTime - m->reduceTime_ForNextMission <= m->minimumtime_ForMission) m->minimumTimeReached = true;
-    if (m->missionType == MissionType::destruction && m->missionItems) {
-      // The boxes come back for the next time.
-      for (ExplodeNow* box : m->missionItems->GetComponentsInChildren<ExplodeNow>(true)) {
-        box->gameObject().SetActive(true);
-        if (Transform* first = box->transform().Child(0)) first->gameObject().SetActive(true);
-      }
-    }
+    // The broken boxes come back once the mission is over, whatever its end (RestoreMissionItems):
+    // brought back here, under a car that still stands in the last one, they would break again
+    // and book the success once more.
   }
   CheckPCounter = 0;
   if (world) {
@@ -322,7 +330,8 @@ void CarController::CarDamage() {
 void CarController::ShowDamage() {
   GameController* world = GameController::ins.Get();
   if (!world) return;
-  if (world->CarDamageTxt) world->CarDamageTxt->SetText(std::to_string(TotalDamage));
+  // The condition may fall below 0 (each knock still counts); the display stops at 0.
+  if (world->CarDamageTxt) world->CarDamageTxt->SetText(std::to_string(std::max(TotalDamage, 0)));
   const std::string& picture = TotalDamage > 90 ? world->NoDamage : TotalDamage > 40 ? world->Damage90to40 : world->Damage40to0;
   if (world->DamageIcon) world->DamageIcon->sprite = picture;
   if (world->DamageFixBtn) world->DamageFixBtn->gameObject().SetActive(TotalDamage <= 40);

@@ -56,6 +56,8 @@ class CarController : public Component {
   void SetupMission(Missions& mission);
   // The running mission succeeded.
   void ResetThingsForNextMission();
+  // Brings a mission's props back as they were before a run: broken boxes and a reached finish.
+  void RestoreMissionItems(Missions& mission);
   // One step down in the car's condition; bound in the scene to what hurts the car.
   void CarDamage();
   void Booler();

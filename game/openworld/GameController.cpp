@@ -2,6 +2,7 @@
 #include "game/openworld/GameController.h"
 #include "game/openworld/Toggles.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Application.h"
@@ -11,6 +12,8 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/data/Registry.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/Button.h"
@@ -26,6 +29,7 @@
 #include "game/openworld/CarList.h"
 #include "game/openworld/DirectionArrow.h"
 #include "game/openworld/ShownNumbers.h"
+#include "game/sound/AudioPlayer.h"
 #include "game/sound/SoundManager.h"
 #include "game/state/GlobalValue.h"
 #include "game/state/PlayerData.h"
@@ -75,6 +79,7 @@ GameController::GameController(const GameController& other)
       PauseCanvas(other.PauseCanvas),
       CanvasCarDamage(other.CanvasCarDamage),
       CanvasNotEnoughCoins(other.CanvasNotEnoughCoins),
+      repairCoinsNotice(other.repairCoinsNotice),
       canvasFuel(other.canvasFuel),
       drive_controlls(other.drive_controlls),
       LevelUpCanvas(other.LevelUpCanvas),
@@ -189,6 +194,9 @@ void GameController::OnFirstFrame() {
   carController = currentPlayer ? currentPlayer->GetComponent<VehicleController>() : nullptr;
   if (VehicleController* kit = carController.Get()) kit->SetUseFuelConsumption(fuelConsumption);
 
+  // The sound manager first: on the very first run it is what stores the sound table's volumes,
+  // and the sliders must show those, not the defaults read before it.
+  SoundManager::Ins();
   // Sliders take their stored values before the handlers listen, so nothing is written at start.
   if (Slider* s = sliderGlobalVol.Get()) s->SetValueWithoutNotify(GlobalValue::GlobalVolume());
   if (Slider* s = sliderMusicVol.Get()) s->SetValueWithoutNotify(GlobalValue::GlobalMusicVolume());
@@ -237,6 +245,7 @@ void GameController::OnDestroyed() {
 
 void GameController::OnFrame() {
   const float dt = Time::DeltaTime();
+  ReadPauseKeys();
   if (interval < 0) {
     // Reset first so that the clock running out fails the mission exactly once.
     interval = 0;
@@ -250,7 +259,7 @@ void GameController::OnFrame() {
   }
   if (AutoMission) {
     timer -= dt;
-    SetText(MissionTimer, ShownNumbers::Decimal(timer));
+    SetText(MissionTimer, ShownNumbers::OneDecimal(std::max(timer, 0.0f)));
     if (timer <= 0) MissionAccept();
   }
   carResetTime += dt;
@@ -351,12 +360,35 @@ void GameController::Pause_Resume(bool IsPaused) {
 
 void GameController::Home() {
   Time::SetTimeScale(1);
-  SceneManager::LoadScene("MainMenu");
+  if (SceneManager::LoadScene("MainMenu")) return;
+  // A build without the main menu: the button must not leave the game paused for good.
+  Log::Info("GameController: no scene \"MainMenu\" to go home to; back to the game");
+  Pause_Resume(false);
+}
+
+void GameController::ReadPauseKeys() {
+  const bool start = Input::GetGamepadButton("start");
+  const bool startPressed = start && !startButtonWasDown_;
+  startButtonWasDown_ = start;
+  if (Input::GetKeyDown("escape") || startPressed) TogglePause();
+}
+
+void GameController::TogglePause() {
+  auto shown = [](const Handle<GameObject>& o) { return o && o->activeInHierarchy(); };
+  if (shown(PauseCanvas)) {
+    Pause_Resume(false);
+  } else if (!shown(canvasFuel) && !shown(LevelUpCanvas) && !shown(LevelFailCanvas)) {
+    Pause_Resume(true);
+  }
 }
 
 void GameController::Restart() {
   Time::SetTimeScale(1);
   if (Scene* scene = SceneManager::ActiveScene()) SceneManager::LoadScene(scene->buildIndex);
+}
+
+void GameController::PlaceCar(const Transform& place) {
+  if (GameObject* car = currentPlayer.Get()) Physics::Teleport(*car, place);
 }
 
 void GameController::RateGame() { Application::OpenURL("market://details?id=" + Application::Identifier()); }
@@ -430,8 +462,11 @@ void GameController::showPickScore(int score) {
 
 void GameController::CrashWoodSfx() {
   if (crashWoodSound.empty()) return;
-  SoundManager::Ins()->PlaySoundFX(
-      crashWoodSound[static_cast<size_t>(Random::Range(0, static_cast<int>(crashWoodSound.size())))]);
+  const std::string& name =
+      crashWoodSound[static_cast<size_t>(Random::Range(0, static_cast<int>(crashWoodSound.size())))];
+  // The clip itself, played at once: the crack belongs to the frame the box breaks in.
+  SoundManager* sound = SoundManager::Ins();
+  if (sound->audioPlayer) sound->PlaySoundFX(sound->audioPlayer->Clip(name));
 }
 
 void GameController::CheckpointSfx() { SoundManager::Ins()->PlaySoundFX("Checkpoint"); }
@@ -463,6 +498,7 @@ TARVELO_REGISTER(GameController) {
   t.Field("PauseCanvas", &GameController::PauseCanvas);
   t.Field("CanvasCarDamage", &GameController::CanvasCarDamage);
   t.Field("CanvasNotEnoughCoins", &GameController::CanvasNotEnoughCoins);
+  t.Field("repairCoinsNotice", &GameController::repairCoinsNotice);
   t.Field("canvasFuel", &GameController::canvasFuel);
   t.Field("drive_controlls", &GameController::drive_controlls);
   t.Field("LevelUpCanvas", &GameController::LevelUpCanvas);

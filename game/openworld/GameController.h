@@ -53,6 +53,8 @@ class GameController : public Component {
   Handle<GameObject> PauseCanvas;
   Handle<GameObject> CanvasCarDamage;
   Handle<GameObject> CanvasNotEnoughCoins;
+  // Shown when a repair for coins is asked for without more than 500 of the "Coins" balance.
+  Handle<GameObject> repairCoinsNotice;
   Handle<GameObject> canvasFuel;
   Handle<GameObject> drive_controlls;
   Handle<GameObject> LevelUpCanvas;
@@ -189,6 +191,9 @@ class GameController : public Component {
 
   // The index of the offered or running mission in `missions`, -1 when there is none.
   int TrigMissionIndex() const;
+  // Escape or a gamepad's start: opens the pause menu, or closes it when it is open. Nothing
+  // opens over the fuel menu or a result screen, which hold the controls themselves.
+  void TogglePause();
 
  private:
   void DriftModeMissionStart();
@@ -203,6 +208,11 @@ class GameController : public Component {
   // Asks the ad facade for a rewarded video after a reward was already given.
   static void RequestRewardedVideo();
 
+  // Puts the player's car at a place of the scene, with its body, at rest.
+  void PlaceCar(const Transform& place);
+  void ReadPauseKeys();
+
+  bool startButtonWasDown_ = false;
   int globalVolumeListener_ = 0;
   int musicVolumeListener_ = 0;
   int soundVolumeListener_ = 0;

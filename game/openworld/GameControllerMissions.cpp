@@ -167,14 +167,18 @@ void GameController::ContinueOnMissionComplete() {
 
 void GameController::CareerModeContinue() {
   StartRoutine(InActiveMissionPrefab(true, 0.5f));
+  // Free roaming again: nothing of the mission stays on screen, whichever way it ended.
+  SetActive(TimerPanel, false);
+  SetActive(CPandDistencePanel, false);
+  SetActive(dirArrow, false);
   if (!trigMission) {
     SetActive(stunts, true);
     SetActive(DrifftScorePanel, false);
     return;
   }
-  if (GameObject* after = trigMission->afterMissionPos.Get(); after && currentPlayer) {
-    currentPlayer->transform().SetPositionAndRotation(after->transform().Position(), after->transform().Rotation());
-  }
+  if (GameObject* after = trigMission->afterMissionPos.Get()) PlaceCar(after->transform());
+  // Won, failed or given up: the boxes broken on the way are whole again for the next try.
+  if (CarController::ins) CarController::ins->RestoreMissionItems(*trigMission);
   if (trigMission->missionType == MissionType::parking && ParkingMissionController::ins) {
     ParkingMissionController::ins->ContinueOnMissionComplete();
   } else if (trigMission->missionType == MissionType::checkPoints && CarController::ins) {

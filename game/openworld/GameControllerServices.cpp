@@ -97,7 +97,11 @@ void GameController::CarRepairByAd() {
 }
 
 void GameController::CarRepairByCoins() {
-  if (Prefs::GetInt(StoredKeys::kCoins, PlayerData::currency) <= kRepairPrice) return;
+  if (Prefs::GetInt(StoredKeys::kCoins, PlayerData::currency) <= kRepairPrice) {
+    // Not a silent refusal: the player is told what the repair needs.
+    SetActive(repairCoinsNotice, true);
+    return;
+  }
   PlayerData::GetCurrency();
   PlayerData::DeductCurrency(kRepairPrice);
   CarDamageRepair();
@@ -107,7 +111,7 @@ void GameController::CarRepairByCoins() {
 
 void GameController::ResetCartoStart() {
   if (!carController || carResetTime <= kResetCoolDown || !currentPlayer || !carSpawnPos) return;
-  currentPlayer->transform().SetPositionAndRotation(carSpawnPos->Position(), carSpawnPos->Rotation());
+  PlaceCar(*carSpawnPos);
 }
 
 void GameController::ResetCartoSamePos() {

@@ -12,6 +12,11 @@ std::string Decimal(float value) {
   return std::string(text, result.ptr);
 }
 
+std::string OneDecimal(float value) {
+  const long long tenths = std::llrint(std::nearbyint(static_cast<double>(value) * 10.0));
+  return (tenths < 0 ? "-" : "") + std::to_string(std::llabs(tenths) / 10) + "." + std::to_string(std::llabs(tenths) % 10);
+}
+
 std::string Kilometres(float value) {
   // Tenths as a whole number, so the rounding is exact and the text has no float noise.
   const long long tenths = std::llrint(std::nearbyint(static_cast<double>(value) * 10.0));

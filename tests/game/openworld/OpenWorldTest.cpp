@@ -112,6 +112,7 @@ TEST_F(OpenWorld, StartSpawnsTheSelectedCarAndSetsTheSceneUp) {
   GlobalValue::SetSelectedVehicle(2);
   GlobalValue::SetTotalCoins(340);
   GlobalValue::SetGlobalMusicVolume(0.25f);
+  Prefs::SetInt(StoredKeys::kFirstRun, 1);  // not the first run: the stored volume stands
   Prefs::SetInt(StoredKeys::kSelectedControls, 1);
   ASSERT_NO_FATAL_FAILURE(Start());
   ASSERT_TRUE(world->currentPlayer);
@@ -134,6 +135,22 @@ TEST_F(OpenWorld, StartSpawnsTheSelectedCarAndSetsTheSceneUp) {
   EXPECT_FALSE(Shown("Missions/Mission0"));
   Seconds(0.6f);
   EXPECT_TRUE(Shown("Missions/Mission0"));
+}
+
+TEST_F(OpenWorld, OnTheFirstRunTheSlidersShowTheVolumesTheSoundTableStored) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  // The sound table's first-run volumes are 1, 0.6 and 0.8.
+  const struct {
+    const char* slider;
+    const char* key;
+  } sliders[] = {{"Master", "GlobalVolume"}, {"Music", "GlobalMusicVolume"}, {"Sound", "GlobalSoundVolume"}};
+  for (const auto& s : sliders) {
+    SCOPED_TRACE(s.slider);
+    ASSERT_TRUE(Prefs::HasKey(s.key));
+    EXPECT_FLOAT_EQ(Object(std::string("Canvas/PauseCanvas/") + s.slider).GetComponent<Slider>()->value,
+                    Prefs::GetFloat(s.key));
+  }
+  EXPECT_FLOAT_EQ(Prefs::GetFloat("GlobalMusicVolume"), 0.6f);
 }
 
 TEST_F(OpenWorld, ClockRunningOutFailsOnceWithTheCountUpTimeline) {
@@ -272,7 +289,8 @@ TEST_F(OpenWorld, ConditionBands) {
     bool burning;
   };
   for (const Case& c : {Case{100, "NoDamage", false, false}, Case{80, "Damage90to40", false, false},
-                        Case{40, "Damage40to0", true, false}, Case{3, "Damage40to0", true, true}}) {
+                        Case{40, "Damage40to0", true, false}, Case{3, "Damage40to0", true, true},
+                        Case{-20, "Damage40to0", true, true}}) {
     SCOPED_TRACE(c.stored);
     Prefs::SetInt("TotalDamage", c.stored);
     Runtime::Reset();
@@ -281,7 +299,8 @@ TEST_F(OpenWorld, ConditionBands) {
     const int now = Prefs::GetInt("TotalDamage");
     EXPECT_GE(c.stored - now, 3);
     EXPECT_LE(c.stored - now, 6);
-    EXPECT_EQ(TextAt("Canvas/DamagePanel/CarDamageTxt"), std::to_string(now));
+    // Below 0 the condition still counts down, but reads 0.
+    EXPECT_EQ(TextAt("Canvas/DamagePanel/CarDamageTxt"), std::to_string(std::max(now, 0)));
     EXPECT_EQ(Object("Canvas/DamagePanel/DamageIcon").GetComponent<Image>()->sprite, c.icon);
     EXPECT_EQ(Shown("Canvas/DamagePanel/DamageFixBtn"), c.fixButton);
     EXPECT_EQ(car->FlameParticles->activeSelf(), c.burning);
@@ -380,7 +399,61 @@ TEST_F(OpenWorld, DestructionMissionSucceedsOnTheLastBoxAndTheBoxesReturn) {
   }
   EXPECT_FALSE(world->startTimer);
   EXPECT_EQ(world->missions[2].successCounter, 1);
+  // Not under the car at once (it would break the last box again and win twice): once the
+  // player goes on.
+  EXPECT_FALSE(Object("MissionItems/Items2/Crate5").activeSelf());
+  Seconds(3.5f);
+  world->MissionCompleteContinue();
   for (int n = 0; n < 6; ++n) EXPECT_TRUE(Object("MissionItems/Items2/Crate" + std::to_string(n)).activeSelf());
+  EXPECT_EQ(world->missions[2].successCounter, 1);
+}
+
+// However a run ends, the next one finds its props as new: boxes whole, the finish there.
+TEST_F(OpenWorld, EveryEndOfARunLeavesItsPropsReadyForTheNext) {
+  enum class End { Fail, Abort, Win };
+  struct Case {
+    const char* name;
+    int mission;
+    const char* prop;
+    End end;
+  };
+  const Case cases[] = {{"crates after a failure", 2, "MissionItems/Items2/Crate0", End::Fail},
+                        {"crates after an abort", 3, "MissionItems/Items3/Crate2", End::Abort},
+                        {"the finish after a win", 4, "MissionItems/Items4/End", End::Win}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Runtime::Reset();
+    ASSERT_NO_FATAL_FAILURE(Start());
+    Seconds(0.6f);
+    const std::string ring = "Missions/Mission" + std::to_string(c.mission);
+    Enter(ring);
+    world->MissionAccept();
+    Object(c.prop).SetActive(false);  // broken, or reached
+    Enter(c.prop);
+    switch (c.end) {
+      case End::Fail:
+        world->interval = 0.01f;
+        Seconds(3.5f);
+        ASSERT_TRUE(Shown("Canvas/LevelFailCanvas"));
+        world->ContinueOnMissionComplete();
+        break;
+      case End::Abort:
+        world->MissionAbort();
+        break;
+      case End::Win:
+        Seconds(3.5f);
+        ASSERT_TRUE(Shown("Canvas/LevelUpCanvas"));
+        world->MissionCompleteContinue();
+        break;
+    }
+    EXPECT_TRUE(Object(c.prop).activeSelf());
+    EXPECT_FALSE(Shown("Canvas/TimerPanel"));
+    EXPECT_FALSE(Shown("Canvas/CPandDistencePanel")) << "no progress line left over";
+    Seconds(0.6f);
+    Enter(ring);
+    world->MissionAccept();
+    EXPECT_TRUE(Shown(c.prop)) << "shown again for the next run";
+  }
 }
 
 TEST_F(OpenWorld, SecondOfferKeepsTheCountdown) {
