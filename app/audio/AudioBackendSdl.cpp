@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -64,8 +65,40 @@ bool OpenMixer() {
 
 }  // namespace
 
+// A loop played at a rate of its own. The mixer calls Render on its audio thread for the
+// channel's share of each buffer; only `pitch` is written from the main thread.
+struct SdlAudioBackend::PitchedVoice {
+  ClipPtr clip;
+  double step = 1;           // clip samples per device frame at pitch 1
+  int channels = 2;
+  std::atomic<float> pitch{1};
+  double position = 0;       // in clip samples
+
+  static void Render(int, void* stream, int bytes, void* self) { static_cast<PitchedVoice*>(self)->Fill(stream, bytes); }
+
+  void Fill(void* stream, int bytes) {
+    auto* out = static_cast<int16_t*>(stream);
+    const std::vector<float>& in = clip->samples;
+    const double size = static_cast<double>(in.size());
+    const double advance = step * pitch.load(std::memory_order_relaxed);
+    const int frames = bytes / static_cast<int>(sizeof(int16_t)) / channels;
+    for (int f = 0; f < frames; ++f) {
+      const size_t i = static_cast<size_t>(position);
+      const float t = static_cast<float>(position - static_cast<double>(i));
+      const float a = in[i], b = in[i + 1 < in.size() ? i + 1 : 0];
+      const auto v = static_cast<int16_t>(std::lround(std::clamp(a + (b - a) * t, -1.0f, 1.0f) * 32767.0f));
+      for (int c = 0; c < channels; ++c) out[f * channels + c] = v;
+      position += advance;
+      while (position >= size) position -= size;
+    }
+  }
+};
+
+SdlAudioBackend::SdlAudioBackend() { pitched_.resize(kChannels); }
+
 SdlAudioBackend::~SdlAudioBackend() {
   if (!open_) return;
+  for (int ch = 0; ch < kChannels; ++ch) DropPitch(ch);
   Mix_HaltChannel(-1);
   for (auto& [clip, cached] : chunks_) Mix_FreeChunk(cached.chunk);
   chunks_.clear();
@@ -87,6 +120,10 @@ bool SdlAudioBackend::Open() {
   Mix_AllocateChannels(kChannels);
   Mix_ReserveChannels(kMusicChannels);  // never picked for anything but music
   Mix_MasterVolume(MIX_MAX_VOLUME);
+  Uint16 format = 0;
+  if (Mix_QuerySpec(&deviceRate_, &format, &deviceChannels_) == 0 || format != AUDIO_S16SYS) {
+    deviceRate_ = 0;  // a format the pitch effect does not write: loops play at their own pitch
+  }
   Log::Info("audio: SDL_mixer on driver ", current ? current : "?");
   return true;
 }
@@ -127,7 +164,36 @@ bool SdlAudioBackend::Play(VoiceId id, const ClipPtr& clip, AudioGroup group, fl
   Mix_Volume(ch, MixVolume(gain));  // before it starts, so no sample plays at an old volume
   if (Mix_PlayChannel(ch, chunk, loop ? -1 : 0) < 0) return false;
   channelVoice_[static_cast<size_t>(ch)] = id;
+  channelLoop_[static_cast<size_t>(ch)] = loop ? clip : nullptr;
   return true;
+}
+
+void SdlAudioBackend::SetPitch(VoiceId id, float pitch) {
+  const int ch = ChannelOf(id);
+  if (ch < 0 || deviceRate_ <= 0) return;
+  const ClipPtr& clip = channelLoop_[static_cast<size_t>(ch)];
+  if (!clip || clip->samples.empty()) return;
+  std::unique_ptr<PitchedVoice>& voice = pitched_[static_cast<size_t>(ch)];
+  if (!voice) {
+    voice = std::make_unique<PitchedVoice>();
+    voice->clip = clip;
+    voice->step = static_cast<double>(clip->sampleRate) / deviceRate_;
+    voice->channels = std::max(deviceChannels_, 1);
+    voice->pitch.store(pitch);
+    if (Mix_RegisterEffect(ch, &PitchedVoice::Render, nullptr, voice.get()) == 0) {
+      voice.reset();
+      return;
+    }
+  }
+  voice->pitch.store(pitch, std::memory_order_relaxed);
+}
+
+void SdlAudioBackend::DropPitch(int ch) {
+  std::unique_ptr<PitchedVoice>& voice = pitched_[static_cast<size_t>(ch)];
+  // Taken off the channel (under the mixer's lock) before it goes.
+  if (voice) Mix_UnregisterEffect(ch, &PitchedVoice::Render);
+  voice.reset();
+  channelLoop_[static_cast<size_t>(ch)] = nullptr;
 }
 
 void SdlAudioBackend::SetGain(VoiceId id, float gain) {
@@ -144,6 +210,7 @@ void SdlAudioBackend::Resume(VoiceId id) {
 
 void SdlAudioBackend::Stop(VoiceId id) {
   if (const int ch = ChannelOf(id); ch >= 0) {
+    DropPitch(ch);
     Mix_HaltChannel(ch);
     channelVoice_[static_cast<size_t>(ch)] = 0;
   }
@@ -156,12 +223,16 @@ void SdlAudioBackend::Update(double, std::vector<VoiceId>& finished) {
     if (id != 0 && !Mix_Playing(ch)) {
       finished.push_back(id);
       id = 0;
+      DropPitch(ch);
     }
   }
 }
 
 void SdlAudioBackend::StopAll() {
-  if (open_) Mix_HaltChannel(-1);
+  if (open_) {
+    for (int ch = 0; ch < kChannels; ++ch) DropPitch(ch);
+    Mix_HaltChannel(-1);
+  }
   std::fill(channelVoice_.begin(), channelVoice_.end(), 0);
 }
 

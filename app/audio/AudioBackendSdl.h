@@ -6,6 +6,7 @@
 // channel's volume is the final gain the audio library computed, so the mixer's own master
 // volume is left at full.
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "kits/audio/AudioBackend.h"
@@ -23,7 +24,7 @@ class SdlAudioBackend : public AudioBackend {
   static constexpr int kMusicChannels = 4;
   static constexpr int kChannels = 32;
 
-  SdlAudioBackend() = default;
+  SdlAudioBackend();
   ~SdlAudioBackend() override;
   SdlAudioBackend(const SdlAudioBackend&) = delete;
   SdlAudioBackend& operator=(const SdlAudioBackend&) = delete;
@@ -34,6 +35,9 @@ class SdlAudioBackend : public AudioBackend {
 
   bool Play(VoiceId id, const ClipPtr& clip, AudioGroup group, float gain, bool loop) override;
   void SetGain(VoiceId id, float gain) override;
+  // Looping voices only (engines, squeals): the mixer has no pitch of its own, so a channel
+  // effect plays the clip at the asked-for rate in place of the chunk's samples.
+  void SetPitch(VoiceId id, float pitch) override;
   void Pause(VoiceId id) override;
   void Resume(VoiceId id) override;
   void Stop(VoiceId id) override;
@@ -48,11 +52,18 @@ class SdlAudioBackend : public AudioBackend {
   Mix_Chunk* ChunkFor(const ClipPtr& clip);
   int FreeChannel(AudioGroup group) const;
   int ChannelOf(VoiceId id) const;
+  void DropPitch(int channel);
+
+  struct PitchedVoice;
 
   bool open_ = false;
   const char* driver_ = "sdl";
   std::map<const AudioClip*, CachedChunk> chunks_;
   std::vector<VoiceId> channelVoice_ = std::vector<VoiceId>(kChannels, 0);
+  std::vector<ClipPtr> channelLoop_ = std::vector<ClipPtr>(kChannels);  // set while a loop plays
+  std::vector<std::unique_ptr<PitchedVoice>> pitched_;  // kChannels, made with the backend
+  int deviceRate_ = 44100;
+  int deviceChannels_ = 2;
 };
 
 }  // namespace tarvelo

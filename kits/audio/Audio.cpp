@@ -19,6 +19,7 @@ struct Voice {
   bool persist = true;
   bool paused = false;
   const Scene* scene = nullptr;  // compared only: the scene a music voice belongs to
+  float pitch = 1;
 };
 
 float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
@@ -122,6 +123,29 @@ VoiceId Audio::PlayOneShot(const ClipPtr& clip, float volume) {
   return S().Start(Voice{clip, AudioGroup::Effects, std::max(0.0f, volume), false, true, false, nullptr});
 }
 
+VoiceId Audio::PlayLoop(const ClipPtr& clip, float volume) {
+  return S().Start(Voice{clip, AudioGroup::Effects, std::max(0.0f, volume), true, true, false, nullptr});
+}
+
+void Audio::SetVolume(VoiceId voice, float volume) {
+  if (Voice* v = Find(voice)) {
+    v->volume = std::max(0.0f, volume);
+    S().backend->SetGain(voice, S().GainOf(*v));
+  }
+}
+
+void Audio::SetPitch(VoiceId voice, float pitch) {
+  if (Voice* v = Find(voice)) {
+    v->pitch = std::clamp(pitch, 0.25f, 4.0f);
+    S().backend->SetPitch(voice, v->pitch);
+  }
+}
+
+float Audio::Pitch(VoiceId voice) {
+  const Voice* v = Find(voice);
+  return v ? v->pitch : 1.0f;
+}
+
 VoiceId Audio::PlayDirect(const ClipPtr& clip, float volume, bool loop) {
   return S().Start(Voice{clip, AudioGroup::Direct, std::max(0.0f, volume), loop, true, false, nullptr});
 }
@@ -155,12 +179,7 @@ VoiceId Audio::FindMusic(const AudioClip* clip) {
   return 0;
 }
 
-void Audio::SetMusicSourceVolume(VoiceId music, float volume) {
-  if (Voice* v = Find(music)) {
-    v->volume = std::max(0.0f, volume);
-    S().backend->SetGain(music, S().GainOf(*v));
-  }
-}
+void Audio::SetMusicSourceVolume(VoiceId music, float volume) { SetVolume(music, volume); }
 
 void Audio::Pause(VoiceId voice) {
   if (Voice* v = Find(voice); v && !v->paused) {

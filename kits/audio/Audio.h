@@ -32,6 +32,14 @@ class Audio {
 
   // Plays a clip once in the sound-effect group; 0 when nothing plays.
   static VoiceId PlayOneShot(const ClipPtr& clip, float volume = 1);
+  // Plays a clip over and over in the sound-effect group (an engine, a tyre squeal) until it is
+  // stopped; 0 when nothing plays.
+  static VoiceId PlayLoop(const ClipPtr& clip, float volume = 1);
+  // The play volume of a live voice of any group (music too).
+  static void SetVolume(VoiceId voice, float volume);
+  // How fast a live voice plays its clip: 2 an octave up, 0.5 an octave down (0.25..4).
+  static void SetPitch(VoiceId voice, float pitch);
+  static float Pitch(VoiceId voice);  // 1 for a voice that is not live
   // Plays a clip outside the groups (engine sounds and the like); only the listener scales it.
   static VoiceId PlayDirect(const ClipPtr& clip, float volume = 1, bool loop = false);
   // Plays a clip as music. When that clip already plays as music, that music takes the new

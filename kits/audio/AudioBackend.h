@@ -21,6 +21,8 @@ class AudioBackend {
   // Starts a voice at a final gain in 0..1. False when it cannot play (no free channel).
   virtual bool Play(VoiceId id, const ClipPtr& clip, AudioGroup group, float gain, bool loop) = 0;
   virtual void SetGain(VoiceId id, float gain) = 0;
+  // Plays the voice faster (higher) or slower (lower): 1 as recorded.
+  virtual void SetPitch(VoiceId id, float pitch) = 0;
   virtual void Pause(VoiceId id) = 0;
   virtual void Resume(VoiceId id) = 0;
   virtual void Stop(VoiceId id) = 0;

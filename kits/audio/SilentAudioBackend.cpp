@@ -7,12 +7,16 @@ namespace tarvelo {
 bool SilentAudioBackend::Play(VoiceId id, const ClipPtr& clip, AudioGroup group, float gain, bool loop) {
   if (!clip) return false;
   history_.push_back({clip->name, group, gain, loop, Time::FrameCount()});
-  voices_[id] = Voice{clip, group, gain, loop, false, 0};
+  voices_[id] = Voice{clip, group, gain, loop, false, 0, 1};
   return true;
 }
 
 void SilentAudioBackend::SetGain(VoiceId id, float gain) {
   if (auto it = voices_.find(id); it != voices_.end()) it->second.gain = gain;
+}
+
+void SilentAudioBackend::SetPitch(VoiceId id, float pitch) {
+  if (auto it = voices_.find(id); it != voices_.end()) it->second.pitch = pitch;
 }
 
 void SilentAudioBackend::Pause(VoiceId id) {
@@ -28,7 +32,7 @@ void SilentAudioBackend::Stop(VoiceId id) { voices_.erase(id); }
 void SilentAudioBackend::Update(double realDt, std::vector<VoiceId>& finished) {
   for (auto it = voices_.begin(); it != voices_.end();) {
     Voice& v = it->second;
-    if (!v.paused) v.position += realDt;
+    if (!v.paused) v.position += realDt * v.pitch;
     if (!v.loop && v.position >= v.clip->Length()) {
       finished.push_back(it->first);
       it = voices_.erase(it);

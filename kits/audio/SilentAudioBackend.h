@@ -24,12 +24,14 @@ class SilentAudioBackend : public AudioBackend {
     float gain = 0;
     bool loop = false;
     bool paused = false;
-    double position = 0;
+    double position = 0;  // seconds of the clip played
+    float pitch = 1;
   };
 
   const char* Name() const override { return "silent"; }
   bool Play(VoiceId id, const ClipPtr& clip, AudioGroup group, float gain, bool loop) override;
   void SetGain(VoiceId id, float gain) override;
+  void SetPitch(VoiceId id, float pitch) override;
   void Pause(VoiceId id) override;
   void Resume(VoiceId id) override;
   void Stop(VoiceId id) override;

@@ -101,5 +101,28 @@ TEST_F(AudioTest, OnlyPersistentMusicOutlivesItsScene) {
   EXPECT_EQ(Silent().Find(dropped), nullptr);
 }
 
+// An engine's loop: an effect at the effects volume that plays until stopped, whose volume and
+// pitch follow the car.
+TEST_F(AudioTest, LoopsPlayUntilStoppedAtTheirVolumeAndPitch) {
+  Audio::SetEffectsVolume(0.5f);
+  const VoiceId loop = Audio::PlayLoop(Beep("engine", 0.2f), 0.8f);
+  ASSERT_NE(loop, 0u);
+  EXPECT_EQ(Silent().Find(loop)->group, AudioGroup::Effects);
+  EXPECT_TRUE(Silent().Find(loop)->loop);
+  EXPECT_FLOAT_EQ(Audio::VoiceGain(loop), 0.4f);
+  Audio::SetVolume(loop, 0.2f);
+  EXPECT_FLOAT_EQ(Silent().Find(loop)->gain, 0.1f);
+  Audio::SetPitch(loop, 1.8f);
+  EXPECT_FLOAT_EQ(Silent().Find(loop)->pitch, 1.8f);
+  EXPECT_FLOAT_EQ(Audio::Pitch(loop), 1.8f);
+  Audio::SetPitch(loop, 50);  // kept within two octaves
+  EXPECT_FLOAT_EQ(Audio::Pitch(loop), 4.0f);
+  for (int i = 0; i < 30; ++i) Runtime::Frame(0.1);
+  EXPECT_TRUE(Audio::IsPlaying(loop)) << "three seconds of a 0.2 s clip";
+  Audio::Stop(loop);
+  EXPECT_FALSE(Audio::IsPlaying(loop));
+  EXPECT_FLOAT_EQ(Audio::Pitch(loop), 1.0f);
+}
+
 }  // namespace
 }  // namespace tarvelo

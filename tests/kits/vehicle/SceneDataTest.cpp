@@ -70,7 +70,7 @@ TEST(SceneData, KitComponentsBuildFromAScene) {
 // Every field of the kit's components and records can be written and read back by name.
 TEST(SceneData, EveryKitTypeIsDeclared) {
   for (const char* type : {"VehicleController", "VehicleWheel", "ChaseCamera", "AiCarController", "HandlingPreset",
-                           "VehicleSettings"}) {
+                           "VehicleSettings", "VehicleSound", "SpeedDisplay", "FuelDisplay", "DamageDisplay"}) {
     const TypeInfo* info = Registry::Find(type);
     ASSERT_NE(info, nullptr) << type;
     EXPECT_FALSE(info->fields.empty()) << type;
