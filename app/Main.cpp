@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ControlCheck.h"
 #include "app/CoreCommands.h"
 #include "app/Headless.h"
 #include "app/Options.h"
@@ -43,7 +44,11 @@ int Run(const Options& options, const char* argv0) {
   if (options.seed) Random::Seed(*options.seed);
 
   const std::string content = FindContent(options, argv0);
-  if (options.checkContent) return CheckContent(content, std::cout);
+  if (options.checkContent) {
+    // The files first; the controls only of content that loads.
+    const int files = CheckContent(content, std::cout);
+    return files != 0 ? files : CheckControls(content, std::cout);
+  }
 
   std::vector<std::string> errors;
   if (!LoadSceneList(content, &errors)) {

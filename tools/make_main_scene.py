@@ -61,6 +61,54 @@ def mission_props(row, ramps, place):
     return gates
 
 
+def heading_to(x, z, yaw, tx, tz):
+    """Degrees between a heading and the way from (x, z) to (tx, tz)."""
+    want = math.degrees(math.atan2(tx - x, tz - z))
+    return abs((want - yaw + 180) % 360 - 180)
+
+
+def check_start_and_end(place, start, after, goal, rows):
+    """A run starts on a road facing its first goal and ends on a road, out of every offer ring
+    and not heading into one (a car left in one, or driving on into one, would be offered a
+    mission again at once)."""
+    sx, sz, syaw = start
+    ax, az, ayaw = after
+    if not city.on_road(sx, sz, margin=1):
+        raise contentgen.GenerationError(f"{place}: start ({sx}, {sz}) is not on a road")
+    if heading_to(sx, sz, syaw, goal[0], goal[2]) > 60:
+        raise contentgen.GenerationError(f"{place}: start heading {syaw} faces away from the first goal at "
+                                         f"({goal[0]}, {goal[2]})")
+    if not city.on_road(ax, az, margin=1):
+        raise contentgen.GenerationError(f"{place}: after ({ax}, {az}) is not on a road")
+    fx, fz = math.sin(math.radians(ayaw)), math.cos(math.radians(ayaw))
+    for n, other in enumerate(rows):
+        rx, rz = city.at(other["trigger"], where("missions", "missions", n))
+        if math.hypot(ax - rx, az - rz) < 10:
+            raise contentgen.GenerationError(f"{place}: after ({ax}, {az}) is in the offer ring of missions[{n}]")
+        if any(abs(ax + fx * d - rx) < 6 and abs(az + fz * d - rz) < 6 for d in range(0, 40, 2)):
+            raise contentgen.GenerationError(f"{place}: after heading {ayaw} drives straight into the offer ring "
+                                             f"of missions[{n}]")
+
+
+def check_spawn_lane(spawn, ramps, length=160):
+    """Nothing to crash into straight ahead of the spawn point: the ramps' feet stay out of the
+    lane the car starts in."""
+    x, z, yaw = spawn
+    fx, fz = math.sin(math.radians(yaw)), math.cos(math.radians(yaw))
+    for n, r in enumerate(ramps):
+        rx, rz = city.at(r["at"], where("ramps", "ramps", n))
+        ry = math.radians(r["yaw"])
+        for step in range(0, length, 2):
+            px, pz = x + fx * step - rx, z + fz * step - rz
+            # Into the ramp's own frame: across (8 m wide) and along (its length), a car's half
+            # width to spare.
+            across = px * math.cos(ry) - pz * math.sin(ry)
+            along = px * math.sin(ry) + pz * math.cos(ry)
+            if abs(across) < 4 + 1 and abs(along) < r["length"] / 2 + 1:
+                raise contentgen.GenerationError(
+                    f"{where('ramps', 'ramps', n)}: stands in the spawn lane, {step} m ahead of the spawn point")
+
+
 def mission_objects(ramps):
     """The mission records, the "Missions" object (offer rings) and "MissionItems" (props,
     start and end places)."""
@@ -76,7 +124,9 @@ def mission_objects(ramps):
         ax, az, ayaw = city.at(row["after"], place, heading=True)
         start = obj(f"Start{index}", pos=[sx, 0.7, sz], rot=[0, syaw, 0])
         after = obj(f"After{index}", pos=[ax, 0.7, az], rot=[0, ayaw, 0])
-        props = obj(f"Items{index}", children=mission_props(row, ramps, place), active=False)
+        shown = mission_props(row, ramps, place)
+        check_start_and_end(place, (sx, sz, syaw), (ax, az, ayaw), shown[0]["transform"]["position"], rows)
+        props = obj(f"Items{index}", children=shown, active=False)
         items.extend([props, start, after])
         records.append(missions.record(
             row["missionType"], marker, props, row["missionStatement"], row["givenTime"],
@@ -124,19 +174,21 @@ def repair_shop(spot):
 
 
 def dealer_panel(gc, dealer, car):
+    """What a dealer offers: the car, its price in the spendable coins, buy with coins or with a
+    video, or drive on."""
     name = dealer["name"]
-    p = panel(f"{name}Panel", "CAR DEALER", [], size=(560, 320))
-    price = text("Price", str(dealer["price"]), offset=(0, 10), font=28, color="#ffd60a")
+    p = panel(f"{name}Panel", "CAR DEALER", [], size=(540, 360))
+    price = text("Price", str(dealer["price"]), offset=(0, 36), size=(300, 48), font=36, bold=True, color="#ffd60a")
     close = [show(p, False), gc("Controlls", True)]
     p.price = price
     return fill(p, children=[
-        text("Car", car["name"].upper(), offset=(0, 60), font=30, bold=True),
+        text("Car", car["name"].upper(), offset=(0, 90), font=30, bold=True),
         price,
-        button("BuyCoins", "BUY", [gc("buyCarInGamewithCoins")] + close, offset=(-140, -80), size=(220, 60),
+        button("BuyCoins", "BUY", [gc("buyCarInGamewithCoins")] + close, offset=(-125, -50), size=(220, 60),
                color="#ffc300"),
-        button("BuyAd", "WATCH VIDEO", [gc("buyCarInGamewithAd")] + close, offset=(140, -80), size=(220, 60),
+        button("BuyAd", "WATCH VIDEO", [gc("buyCarInGamewithAd")] + close, offset=(125, -50), size=(220, 60),
                color="#2a9d8f"),
-        button("Close", "NO THANKS", close, offset=(0, -150), size=(200, 50), color="#6c757d"),
+        button("Close", "NO THANKS", close, offset=(0, -125), size=(200, 50), color="#6c757d"),
     ])
 
 
@@ -148,7 +200,8 @@ def dealer(row, p, place):
                                OnEnterEvent=[show(p), call(d, "CarDealerCheckpoint", "SetPriceofCar", row["price"])],
                                OnExitEvent=[show(p, False)])],
                 children=[obj("Stand", pos=[0, -1.45, 0], scale=[9, 0.1, 9], comps=[mesh("Cylinder", "#e9c46a")]),
-                          obj("PriceTag", pos=[0, 3, 0], comps=[comp("Text3D", text=f"{row['price']}", size=0.8,
+                          # Readable from down the street.
+                          obj("PriceTag", pos=[0, 4, 0], comps=[comp("Text3D", text=f"{row['price']}", size=2.2,
                                                                      billboard=True, color="#ffd60a")])])
 
 
@@ -162,35 +215,53 @@ def traffic():
 # ---- The user interface ----
 
 def dialogs(gc):
-    """The open world's own dialogs: out of fuel, the repair shop, not enough coins."""
+    """The open world's own dialogs: out of fuel, the repair shop, not enough coins (for a car,
+    and for a repair, which is paid from the other balance)."""
     fuel = panel("CanvasFuel", "OUT OF FUEL", size=(560, 300), children=[
         text("Info", "Your tank is empty.", offset=(0, 10), font=24),
         button("Refill", "REFUEL (VIDEO)", [gc("WatchVideoToRefill")], offset=(0, -80), size=(300, 60), color="#2a9d8f"),
     ])
-    repair = panel("CanvasCarDamage", "REPAIR SHOP", [], size=(600, 340))
+    # Narrow enough to leave the pedals free on a 4:3 screen: the repair shop opens while driving.
+    repair = panel("CanvasCarDamage", "REPAIR SHOP", [], size=(540, 420))
     fill(repair, children=[
-        text("Info", "Fix the car's condition back to 100.", offset=(0, 40), font=22),
-        button("ByCoins", "500 COINS", [gc("CarRepairByCoins")], offset=(-150, -50), size=(240, 60), color="#ffc300"),
-        button("ByAd", "WATCH VIDEO", [gc("CarRepairByAd")], offset=(150, -50), size=(240, 60), color="#2a9d8f"),
-        button("Close", "CLOSE", [show(repair, False)], offset=(0, -130), size=(180, 50), color="#6c757d"),
+        text("Info", "Fix the car's condition back to 100.", offset=(0, 110), size=(500, 34), font=22),
+        hud.coins_balance(offset=(0, 70)),
+        button("ByCoins", "500 COINS", [gc("CarRepairByCoins")], offset=(-125, 5), size=(230, 60), color="#ffc300"),
+        text("ByCoinsNote", "needs more than 500 Coins", offset=(-125, -42), size=(230, 28), font=16, color="#adb5bd"),
+        button("ByAd", "WATCH VIDEO", [gc("CarRepairByAd")], offset=(125, 5), size=(230, 60), color="#2a9d8f"),
+        # The kit's dents are mended apart from the condition.
+        button("FixBody", "FIX DENTS (VIDEO)", [gc("WatchVideoToRepair")], offset=(0, -95), size=(300, 52),
+               color="#2d7dd2"),
+        button("Close", "CLOSE", [show(repair, False)], offset=(0, -160), size=(180, 50), color="#6c757d"),
     ])
     poor = panel("CanvasNotEnoughCoins", "NOT ENOUGH COINS", [], size=(520, 260))
     fill(poor, children=[button("Ok", "OK", [show(poor, False)], offset=(0, -60), size=(180, 56))])
-    return fuel, repair, poor
+    short = panel("RepairCoinsNotice", "NOT ENOUGH COINS", [], size=(540, 280))
+    fill(short, children=[
+        text("Info", "A repair costs 500 Coins, and needs more than 500.", offset=(0, 30), size=(500, 40), font=20),
+        hud.coins_balance(offset=(0, -15)),
+        button("Ok", "OK", [show(short, False)], offset=(0, -80), size=(180, 56)),
+    ])
+    return fuel, repair, poor, short
 
 
 def mission_panel(gc):
-    """The offer: what the mission asks, its time, the countdown to the automatic start."""
-    p = image("MissionPanel", "#1b2433e6", anchor=(0.5, 0), size=(640, 200), offset=(0, 150), active=False)
-    p.statement = text("Statement", "", anchor=(0.5, 1), size=(600, 80), offset=(0, -50), font=24)
-    p.given = text("GivenTime", "", anchor=(0, 0), size=(160, 40), offset=(100, 40), font=22, color="#ffd60a")
-    p.countdown = text("Countdown", "7", anchor=(0.5, 0.5), size=(120, 40), offset=(0, -10), font=22, color="#adb5bd")
+    """The offer, under the top row of the HUD (clear of the steering buttons and pedals, which
+    stay usable while it counts down): what the mission asks, its time, the countdown to the
+    automatic start."""
+    p = image("MissionPanel", "#1b2433e6", anchor=(0.5, 1), size=(640, 180), offset=(0, -240), active=False)
+    p.statement = text("Statement", "", anchor=(0.5, 1), size=(600, 70), offset=(0, -45), font=24)
+    p.given = text("GivenTime", "", anchor=(0, 0), size=(140, 40), offset=(90, 38), font=22, color="#ffd60a")
+    p.countdown = text("Countdown", "7.0", anchor=(0, 0), size=(60, 40), offset=(290, 38), font=22, bold=True,
+                       color="#ffffff", align="MiddleLeft")
+    starts = text("StartsIn", "starts in", anchor=(0, 0), size=(100, 40), offset=(205, 38), font=18, color="#adb5bd",
+                  align="MiddleRight")
     return fill(p, children=[
-        p.statement, p.given, p.countdown,
-        button("Accept", "GO!", [gc("MissionAccept")], anchor=(1, 0), size=(140, 52), offset=(-250, 40),
+        p.statement, p.given, starts, p.countdown,
+        button("Accept", "GO!", [gc("MissionAccept")], anchor=(1, 0), size=(140, 52), offset=(-250, 38),
                color="#2a9d8f"),
         button("Reject", "LATER", [gc("MissionReject"), show(p, False)], anchor=(1, 0), size=(140, 52),
-               offset=(-90, 40), color="#6c757d"),
+               offset=(-90, 38), color="#6c757d"),
     ])
 
 
@@ -200,12 +271,16 @@ RESULT_ROWS = [("Total distance", "TotalDistance"), ("Mission distance", "Missio
 
 def user_interface(gc, dealer_panels):
     """The canvas, and the parts of it the controller points at, by the controller's field."""
-    fuel, repair, poor = dialogs(gc)
+    fuel, repair, poor, short = dialogs(gc)
     coins = hud.coins_panel()
     damage = hud.damage_panel([show(repair)])
     arrow = hud.direction_arrow()
     reset_same = hud.hud_button("ResetSamePos", "RESET", [gc("ResetCartoSamePos")], (-80, -110))
     handling = hud.handling_changer([gc("ChangeRoadGrip")])
+    # Shown by the kit while the car is dented.
+    dents = hud.hud_button("FixDents", "DENTS", [gc("WatchVideoToRepair")], (-80, -275), active=False)
+    dash = hud.dash()
+    dash["components"].append(comp("DamageDisplay", shownWhileDamaged=ref(dents)))
     controls = hud.drive_controls()
     timer, progress = hud.timer_panel(), hud.progress_panel()
     drift, pickup = hud.drift_score_panel(), hud.pickup_popup()
@@ -226,18 +301,20 @@ def user_interface(gc, dealer_panels):
         button("Continue", "CONTINUE", [gc("ContinueOnMissionComplete")], anchor=(0.5, 0), offset=(0, 60),
                size=(240, 60), color="#e76f51"),
     ])
+    # Back to front: the driving controls under everything, the HUD, then the dialogs.
     root = canvas([
+        controls,
         coins, damage,
         hud.pause_button([gc("Pause_Resume", True)]),
-        arrow, arrow.distance,
+        arrow,
         reset_same,
         hud.hud_button("ResetStart", "START", [gc("ResetCartoStart")], (-80, -165)),
-        handling, controls, timer, progress, drift, pickup, offer,
-        pause, fuel, repair, poor, won, failed,
-    ] + dealer_panels)
+        handling, dents, dash, timer, progress, drift, pickup, offer,
+    ] + dealer_panels + [pause, fuel, repair, poor, short, won, failed])
     fields = {
         "Coins": coins.text, "CarDamageTxt": damage.text, "MissionTimer": offer.countdown,
-        "PauseCanvas": pause, "CanvasCarDamage": repair, "CanvasNotEnoughCoins": poor, "canvasFuel": fuel,
+        "PauseCanvas": pause, "CanvasCarDamage": repair, "CanvasNotEnoughCoins": poor, "repairCoinsNotice": short,
+        "canvasFuel": fuel,
         "drive_controlls": controls,
         "LevelUpCanvas": won,
         "totalDistence_txt_up": won.values["TotalDistance"], "missionDistence_txt_up": won.values["MissionDistance"],
@@ -282,6 +359,7 @@ def generate(out):
 
     records, triggers, items = mission_objects(ramps)
     sx, sz, syaw = city.at(places["spawn"], "tools/tables/main_scene/places.json: spawn", heading=True)
+    check_spawn_lane((sx, sz, syaw), ramps)
     spawn = obj("SpawnPoint", pos=[sx, 0.7, sz], rot=[0, syaw, 0])
     # The camera starts behind the car it chases.
     camera = obj("ChaseCamera", pos=[sx - math.sin(math.radians(syaw)) * 8, 4, sz - math.cos(math.radians(syaw)) * 8],
@@ -291,6 +369,7 @@ def generate(out):
         obj("Sun", rot=[50, -35, 0], comps=[comp("Light", intensity=1.1)]),
         camera,
         obj("Destruction", comps=[comp("DestructionController")]),
+        obj("Music", comps=[comp("GameMusic")]),
         spawn,
     ] + city.city(rng)
     ramp_props = stunts(ramps)
@@ -312,6 +391,8 @@ def generate(out):
         comp("GameController", missions=records, carList="CarList", carSpawnPos=ref(spawn), ChaseCamera=ref(camera),
              **{k: as_refs(v) for k, v in ui_fields.items()},
              stunts=ref(ramp_props), trafficComponent=ref(traffic_object)),
+        # Back on the road from the harbour, from below the world or off its roof.
+        comp("CarRecovery", roads=ref(traffic_object)),
     ])
     out.scene("MainScene", world + [traffic_object, ui_root, controller])
 

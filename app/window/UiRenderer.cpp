@@ -104,6 +104,22 @@ void DrawRadial(ImDrawList& draw, const UiBox& box, const Image& image, ImU32 co
   draw.PopClipRect();
 }
 
+// The "Arrow" picture: an arrow filling the box that points down as authored, turned as its
+// object is (the whole rotation, so a half turn about y mirrors it as seen from behind).
+void DrawArrow(ImDrawList& draw, const UiBox& box, const Transform& t, ImU32 color, const Mapper& map) {
+  const glm::vec3 turned = t.Rotation() * glm::vec3(0, -1, 0);
+  glm::vec2 d(turned.x, turned.y);
+  d = glm::length(d) > 1e-3f ? glm::normalize(d) : glm::vec2(0, 1);
+  const glm::vec2 side(d.y, -d.x);
+  const glm::vec2 c = box.Center();
+  const float r = std::min(box.w, box.h) * 0.5f;
+  const glm::vec2 tip = c + d * r, neck = c + d * (r * 0.05f), tail = c - d * r;
+  auto at = [&](glm::vec2 p) { return map.Point(p.x, p.y); };
+  draw.AddTriangleFilled(at(tip), at(neck - side * (r * 0.8f)), at(neck + side * (r * 0.8f)), color);
+  draw.AddQuadFilled(at(neck + side * (r * 0.3f)), at(neck - side * (r * 0.3f)), at(tail - side * (r * 0.3f)),
+                     at(tail + side * (r * 0.3f)), color);
+}
+
 void DrawImage(ImDrawList& draw, const UiNode& node, const Image& image, const SceneRenderer* scene, const Mapper& map) {
   Color color = image.color;
   if (const Button* button = node.object->GetComponent<Button>()) color = Multiply(color, button->Tint());
@@ -117,6 +133,10 @@ void DrawImage(ImDrawList& draw, const UiNode& node, const Image& image, const S
   UiBox shown = image.FilledBox(box);
   if (shown.w <= 0 || shown.h <= 0) return;
   const float degrees = node.object->transform().EulerAngles().z;
+  if (image.sprite == "Arrow") {
+    DrawArrow(draw, box, node.object->transform(), c, map);
+    return;
+  }
   if (image.sprite == "Circle") {
     const glm::vec2 centre = box.Center();
     const float r = std::min(box.w, box.h) * 0.5f / map.ratio;

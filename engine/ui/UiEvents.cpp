@@ -59,6 +59,7 @@ struct Hit {
   UiPointerTarget* target = nullptr;
   Component* component = nullptr;
   UiNode node;
+  GameObject* element = nullptr;  // the element met first, taking or blocking
 };
 
 Hit HitTest(glm::vec2 p) {
@@ -73,6 +74,7 @@ Hit HitTest(glm::vec2 p) {
     if (!target && !BlocksRays(*it->object)) continue;
     Hit hit;
     hit.blocked = true;
+    hit.element = it->object;
     // The press goes to the nearest element taking pointers, this object or above it.
     for (Transform* t = &it->object->transform(); t && !target; t = t->Parent()) {
       if (t->gameObject().GetComponent<Canvas>() == it->canvas) break;
@@ -83,6 +85,7 @@ Hit HitTest(glm::vec2 p) {
       hit.component = own;
       if (!UiLayout::Find(own->gameObject(), hit.node)) hit.node = *it;
     }
+    if (own) hit.element = &own->gameObject();
     return hit;
   }
   return {};
@@ -170,6 +173,8 @@ UiPointerTarget* UiEvents::TargetAt(glm::vec2 position, GameObject** object) {
 }
 
 bool UiEvents::IsOverUi(glm::vec2 position) { return HitTest(position).blocked; }
+
+GameObject* UiEvents::ElementAt(glm::vec2 position) { return HitTest(position).element; }
 
 InputField* UiEvents::Focused() { return S().focused.Get(); }
 

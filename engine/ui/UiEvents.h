@@ -26,6 +26,9 @@ class UiEvents {
   // The pointer target that a press at this position would reach, and its object.
   static UiPointerTarget* TargetAt(glm::vec2 position, GameObject** object = nullptr);
   static bool IsOverUi(glm::vec2 position);
+  // The element a press at this position meets first: the one that takes it, or the one that
+  // blocks it (a panel, a disabled button); null where the press reaches no element.
+  static GameObject* ElementAt(glm::vec2 position);
 
   static InputField* Focused();
   static void SetFocus(InputField* field);  // called by the field itself

@@ -26,7 +26,7 @@ void DirectionArrow::OnFrame() {
   if (distance) {
     const glm::vec3 from = arrowDistFrom ? arrowDistFrom->Position() : glm::vec3(0);
     dist = glm::length(to->Position() - from);
-    if (Text* text = txtDist.Get()) text->SetText(std::to_string(static_cast<long>(std::floor(dist))));
+    if (Text* text = txtDist.Get()) text->SetText(std::to_string(static_cast<long>(std::floor(dist))) + unit);
   }
 }
 
@@ -37,6 +37,7 @@ TARVELO_REGISTER(DirectionArrow) {
   t.Field("arrowDistFrom", &DirectionArrow::arrowDistFrom);
   t.Field("distance", &DirectionArrow::distance);
   t.Field("txtDist", &DirectionArrow::txtDist);
+  t.Field("unit", &DirectionArrow::unit);
 }
 
 }  // namespace tarvelo

@@ -3,6 +3,7 @@
 // distance read-out. Other components point it by setting `destination`, `source` and
 // `arrowDistFrom`, and show or hide its object.
 #include <glm/glm.hpp>
+#include <string>
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
@@ -22,6 +23,7 @@ class DirectionArrow : public Component {
   Handle<Transform> arrowDistFrom;
   bool distance = false;
   Handle<Text> txtDist;
+  std::string unit;  // after the distance: " m"
 
   void OnCreated() override;
   void OnFrame() override;

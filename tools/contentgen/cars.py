@@ -93,6 +93,7 @@ def car_template(car):
     player_pos = next(c for c in children if c["name"] == "PlayerPos")
     return fill(root, comps=body + [
         comp("VehicleController", **vehicle),
+        comp("VehicleSound"),
         comp("CarController", TPSDistance=6 + (length - 4), TPSHeight=2 + (height - 0.5), PlayerPos=ref(player_pos),
              FlameParticles=ref(flames)),
     ], children=children + [flames])
@@ -105,4 +106,5 @@ def traffic_car_template(car):
     body, vehicle, children = _body(car)
     vehicle["inputSource"] = "External"
     children = [c for c in children if c["name"] != "PlayerPos"]
-    return fill(root, comps=body + [comp("VehicleController", **vehicle)], children=children)
+    # Heard by the player only close by, and quietly (the kit's traffic volume).
+    return fill(root, comps=body + [comp("VehicleController", **vehicle), comp("VehicleSound")], children=children)

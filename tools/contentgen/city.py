@@ -110,7 +110,35 @@ def city(rng):
             blocks.append(obj(name, pos=[cx, 0, cz], children=lots))
     objects.append(obj("Blocks", children=blocks))
     objects.append(harbour())
+    objects.append(edge())
     return objects
+
+
+WEST = -HALF - 60           # the edge of the ground on three sides
+SEA_END = EDGE_EAST + 80    # the far side of the harbour
+
+
+def edge(height=1.6):
+    """A low wall round the whole map (the ground and the harbour), so no car leaves it."""
+    south, north = -HALF - 60, HALF + 60
+    width, depth = SEA_END - WEST, north - south
+    mid_x, bottom = (WEST + SEA_END) / 2, -4.5
+    top = height
+    walls = [("WallSouth", [mid_x, south], [width + 1, 1]), ("WallNorth", [mid_x, north], [width + 1, 1]),
+             ("WallWest", [WEST, 0], [1, depth + 1]), ("WallEast", [SEA_END, 0], [1, depth + 1])]
+    return obj("MapEdge", children=[
+        obj(name, pos=[x, (top + bottom) / 2, z], scale=[sx, top - bottom, sz],
+            comps=[mesh("Box", "#8d99ae", "Stripes", [max(1, round(max(sx, sz) / 4)), 1]), box()])
+        for name, (x, z), (sx, sz) in walls])
+
+
+def on_road(x, z, margin=0.0):
+    """Whether a point lies on the road grid (within a road's width of a centre line, between
+    the first and the last road)."""
+    half = ROAD / 2 - margin
+    inside = -HALF - half <= x <= HALF + half and -HALF - half <= z <= HALF + half
+    nearest = min(abs(x - v) for v in road_lines()), min(abs(z - v) for v in road_lines())
+    return inside and (nearest[0] <= half or nearest[1] <= half)
 
 
 def park(name, cx, cz, rng):

@@ -3,6 +3,12 @@
 Each piece takes the bindings of the scene's own controller, and hangs the parts a controller
 field points at on the piece it returns (`panel.text`, `menu.restart`), so a scene refers to them
 with `ref(...)` instead of spelling out their paths.
+
+The HUD keeps to the corners and edges of the 1280 x 720 canvas so that it stays apart at other
+shapes of window (the canvas is about 1108 x 831 units at 800 x 600 and 1478 x 624 at 21:9):
+top left the pause button, the condition and below it nothing else; top middle the mission's
+progress, arrow and clock; top right the coins and a column of small buttons; along the bottom
+the steering buttons, the speed and fuel, and the pedals.
 """
 from .objects import comp, ref
 from .ui import button, image, panel, slider, text, ui
@@ -12,7 +18,7 @@ SHADE = "#00000090"        # the dark backing of HUD boxes
 
 def coins_panel(name="CoinsPanel"):
     coins = text("Coins", "0", size=(150, 50), offset=(20, 0), font=30, bold=True)
-    p = image(name, "#00000080", anchor=(1, 1), size=(220, 56), offset=(-130, -40), children=[
+    p = image(name, "#00000080", anchor=(1, 1), size=(220, 56), offset=(-130, -48), children=[
         image("CoinIcon", "#ffc300", anchor=(0, 0.5), size=(36, 36), offset=(30, 0), sprite="Circle"),
         coins,
     ])
@@ -26,28 +32,30 @@ def damage_panel(fix_clicks, name="DamagePanel"):
     number = text("CarDamageTxt", "100", size=(120, 50), offset=(10, 0), font=30, bold=True)
     fix = button("DamageFixBtn", "FIX", fix_clicks, anchor=(1, 0.5), size=(70, 44), offset=(-40, 0), color="#e76f51",
                  active=False)
-    p = image(name, "#00000080", anchor=(0, 1), size=(220, 56), offset=(130, -40), children=[icon, number, fix])
+    p = image(name, "#00000080", anchor=(0, 1), size=(220, 56), offset=(204, -48), children=[icon, number, fix])
     p.icon, p.text, p.fix = icon, number, fix
     return p
 
 
 def pause_button(clicks, name="PauseBtn"):
-    return button(name, "II", clicks, anchor=(0.5, 1), size=(64, 64), offset=(-320, -44), color=SHADE, font=28)
+    return button(name, "II", clicks, anchor=(0, 1), size=(64, 64), offset=(52, -48), color=SHADE, font=28)
 
 
 def direction_arrow(name="Arrow"):
-    """The arrow over the car towards the next goal, and the distance under it: two elements of
-    the canvas; the arrow's `distance` is the text."""
-    distance = text(f"{name}Distance", "", anchor=(0.5, 1), offset=(0, -135), font=20)
-    arrow = image(name, "#ffd60a", anchor=(0.5, 1), size=(70, 90), offset=(0, -70), active=False, sprite="Arrow",
-                  extra=[comp("DirectionArrow", distance=True, txtDist=ref(distance))])
+    """The arrow at the top towards the next goal (drawn as an arrow, turned by the controller)
+    and the metres to it under it: two elements of the canvas; the arrow's `distance` is the
+    text. The distance hides with the arrow."""
+    distance = text(f"{name}Distance", "", size=(120, 30), offset=(0, -58), font=20, bold=True)
+    arrow = image(name, "#ffd60a", anchor=(0.5, 1), size=(64, 64), offset=(0, -44), active=False, sprite="Arrow",
+                  extra=[comp("DirectionArrow", distance=True, txtDist=ref(distance), unit=" m")],
+                  children=[distance])
     arrow.distance = distance
     return arrow
 
 
-def hud_button(name, label, clicks, offset):
+def hud_button(name, label, clicks, offset, active=None):
     """A small dark button of the column at the top right (resets, handling)."""
-    return button(name, label, clicks, anchor=(1, 1), size=(110, 48), offset=offset, color=SHADE)
+    return button(name, label, clicks, anchor=(1, 1), size=(110, 48), offset=offset, color=SHADE, active=active)
 
 
 def handling_changer(clicks, offset=(-80, -220), name="BhvrChanger"):
@@ -78,16 +86,18 @@ def _arrow_button(name, label, offset, action):
 
 
 def drive_controls(name="DriveControls"):
-    """The three on-screen control sets (buttons, wheel, tilt), one shown at a time."""
-    buttons = image("Buttons", "#00000000", stretch=True, children=[
+    """The three on-screen control sets (buttons, wheel, tilt), one shown at a time. Each set is
+    a bare frame over the whole screen, no picture: only its buttons take presses, so it never
+    lies over the rest of the HUD (a scene places it first, under everything else)."""
+    buttons = ui("Buttons", stretch=True, children=[
         _arrow_button("Left", "<", (90, 90), "Left"),
         _arrow_button("Right", ">", (230, 90), "Right"),
     ] + pedals())
-    wheel = image("Wheel", "#00000000", stretch=True, active=False, children=[
+    wheel = ui("Wheel", stretch=True, active=False, children=[
         image("SteeringWheel", "#ffffffa0", anchor=(0, 0), size=(220, 220), offset=(160, 150), sprite="Circle",
               extra=[comp("SteeringWheel")]),
     ] + pedals())
-    tilt = image("Tilt", "#00000000", stretch=True, active=False, children=pedals())
+    tilt = ui("Tilt", stretch=True, active=False, children=pedals())
     c = ui(name, stretch=True, comps=[comp("DrivingControls", buttonControls=ref(buttons), wheelControls=ref(wheel),
                                            tiltControls=ref(tilt))],
            children=[buttons, wheel, tilt])
@@ -104,16 +114,36 @@ def _readout(name, text_name, initial, colour, size, offset, font, bold=True, te
 
 
 def timer_panel(name="TimerPanel"):
-    return _readout(name, "Timer", "00:00", SHADE, (180, 56), (200, -40), 32, text_colour="#ffd60a")
+    return _readout(name, "Timer", "00:00", SHADE, (160, 56), (140, -48), 32, text_colour="#ffd60a")
 
 
 def progress_panel(name="CPandDistencePanel"):
     """Gates passed, crates broken or metres left: "0 / 6"."""
-    return _readout(name, "Progress", "0 / 0", SHADE, (180, 56), (-160, -40), 30)
+    return _readout(name, "Progress", "0 / 0", SHADE, (160, 56), (-140, -48), 30)
 
 
 def drift_score_panel(name="DrifftScorePanel"):
-    return _readout(name, "DriftScore", "0 / 0", SHADE, (220, 56), (-160, -100), 28, bold=False)
+    return _readout(name, "DriftScore", "0 / 0", SHADE, (200, 44), (-140, -108), 26, bold=False)
+
+
+def dash(name="Dash"):
+    """Speed and fuel at the bottom middle, between the steering buttons and the pedals: the
+    vehicle kit's read-outs of the player's car, and a warning over it while the tank runs low."""
+    speed = text("Speed", "0", anchor=(0, 1), size=(110, 50), offset=(70, -30), font=40, bold=True,
+                 align="MiddleRight", extra=[comp("SpeedDisplay")])
+    unit = text("Unit", "km/h", anchor=(0, 1), size=(80, 30), offset=(170, -36), font=20, color="#adb5bd",
+                align="MiddleLeft")
+    bar = image("Fill", "#52b788", anchor=(0, 0.5), size=(150, 14), offset=(75, 0))
+    gauge = image("Gauge", "#ffffff30", anchor=(0, 0), size=(150, 14), offset=(155, 22), children=[bar])
+    label = text("FuelLabel", "FUEL", anchor=(0, 0), size=(60, 24), offset=(40, 22), font=18, bold=True,
+                 color="#adb5bd")
+    warning = text("LowFuel", "LOW FUEL", anchor=(0.5, 1), size=(200, 30), offset=(0, 20), font=22, bold=True,
+                   color="#ff4d4d", active=False)
+    p = image(name, SHADE, anchor=(0.5, 0), size=(240, 92), offset=(0, 62), children=[speed, unit, label, gauge,
+                                                                                     warning])
+    p["components"].append(comp("FuelDisplay", bar=ref(bar), warning=ref(warning)))
+    p.speed, p.fuel, p.warning = speed, bar, warning
+    return p
 
 
 def pickup_popup(name="PickScorePanel"):
@@ -150,16 +180,24 @@ def pause_menu(resume, restart, home, choose_controls, extra=(), restart_active=
     return p
 
 
+def coins_balance(name="CoinsBalance", offset=(0, 0), size=(360, 34), font=22):
+    """The second coin balance (what missions pay and repairs cost), labelled as such so it is
+    never read as the coin display of the spendable coins."""
+    return text(name, "Coins balance: 0", size=size, offset=offset, font=font, bold=True, color="#ffd60a",
+                extra=[comp("CoinsBalance", label="Coins balance: ")])
+
+
 def result_screen(name, title, rows, buttons):
     """A win or fail screen: a label and a value per row (`rows` of (label, key); the values,
-    named by key, stay hidden until the controller fills them), then the buttons."""
-    children = []
+    named by key, stay hidden until the controller fills them), the balance the screen pays into,
+    then the buttons."""
+    children = [coins_balance(offset=(0, -128))]
     values = {}
     for n, (label, key) in enumerate(rows):
         y = 90 - n * 55
         children.append(text(f"{key}Label", label, offset=(-120, y), size=(300, 44), font=26, align="MiddleLeft"))
         values[key] = text(key, "", offset=(170, y), size=(220, 44), font=28, bold=True, color="#ffd60a", active=False)
         children.append(values[key])
-    p = panel(name, title, children + buttons, size=(760, 480))
+    p = panel(name, title, children + buttons, size=(760, 500))
     p.values = values
     return p

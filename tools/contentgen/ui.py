@@ -46,9 +46,9 @@ def text_fields(value, font=24, color="#ffffff", align="MiddleCenter", bold=Fals
 
 
 def text(name, value, anchor=(0.5, 0.5), size=(300, 40), offset=(0, 0), font=24, color="#ffffff", active=None,
-         align="MiddleCenter", bold=False):
-    return ui(name, anchor, size, offset, comps=[comp("Text", **text_fields(value, font, color, align, bold))],
-              active=active)
+         align="MiddleCenter", bold=False, extra=None):
+    return ui(name, anchor, size, offset, comps=[comp("Text", **text_fields(value, font, color, align, bold))]
+              + (extra or []), active=active)
 
 
 def image(name, color, anchor=(0.5, 0.5), size=(100, 100), offset=(0, 0), children=None, active=None, sprite=None,
@@ -60,19 +60,41 @@ def image(name, color, anchor=(0.5, 0.5), size=(100, 100), offset=(0, 0), childr
               active=active, stretch=stretch)
 
 
+DARK_TEXT = "#1b2433"
+
+
+def is_light(color):
+    """Whether a "#rrggbb[aa]" colour is light enough that white on it is hard to read (a see-
+    through colour counts as the dark scene behind it)."""
+    r, g, b = (int(color[i:i + 2], 16) / 255 for i in (1, 3, 5))
+    alpha = int(color[7:9], 16) / 255 if len(color) >= 9 else 1
+    if alpha < 0.5:
+        return False
+
+    def linear(c):
+        return c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4
+    return 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b) > 0.3
+
+
+def label_colour(color):
+    """White on dark buttons, dark on light ones: never a label the colour of its button."""
+    return DARK_TEXT if is_light(color) else "#ffffff"
+
+
 def button(name, label, clicks, anchor=(0.5, 0.5), size=(220, 56), offset=(0, 0), color="#2d7dd2", font=22,
-           active=None):
+           active=None, children=()):
     """A coloured button with a bold label; `clicks` are its bindings, run in order."""
     return ui(name, anchor, size, offset,
               comps=[comp("Image", color=color), comp("Button", onClick=clicks),
                      comp("PlaySFX_OnClick")],
-              children=[text("Label", label, size=list(size), font=font, bold=True)], active=active)
+              children=[text("Label", label, size=list(size), font=font, bold=True, color=label_colour(color))]
+              + list(children), active=active)
 
 
 def panel(name, title, children, size=(620, 420), active=False, color="#1b2433e6"):
     """A centred dialog with a title, hidden until something shows it."""
     return image(name, color, size=size, active=active,
-                 children=[text("Title", title, anchor=(0.5, 1), offset=(0, -40), size=(560, 50), font=34,
+                 children=[text("Title", title, anchor=(0.5, 1), offset=(0, -40), size=(size[0] - 40, 50), font=34,
                                 bold=True)] + children)
 
 

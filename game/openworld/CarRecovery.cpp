@@ -1,0 +1,73 @@
+#include "game/openworld/CarRecovery.h"
+
+#include <cmath>
+#include <limits>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/data/Registry.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/openworld/GameController.h"
+#include "kits/traffic/RoadGraph.h"
+#include "kits/vehicle/VehicleController.h"
+
+namespace tarvelo {
+
+void CarRecovery::OnFrame() {
+  GameController* world = GameController::ins.Get();
+  GameObject* car = world ? world->currentPlayer.Get() : nullptr;
+  if (!car || !car->activeInHierarchy()) return;
+  // A frozen car (paused, a menu or a result screen up) is where the game wants it.
+  const auto* body = car->GetComponent<Rigidbody>();
+  if (body && body->constraints == RigidbodyConstraints::FreezeAll) return;
+  const float dt = Time::DeltaTime();
+  const Transform& t = car->transform();
+  const glm::vec3 at = t.Position();
+  inWater_ = at.y < waterHeight ? inWater_ + dt : 0;
+  const auto* kit = car->GetComponent<VehicleController>();
+  const bool upsideDown = t.Up().y < 0.3f && (!kit || kit->speed < 5);
+  flipped_ = upsideDown ? flipped_ + dt : 0;
+  if (at.y < lowestHeight || inWater_ >= sunkTime || flipped_ >= flippedTime) {
+    if (!PutBack(*car)) Log::Info("CarRecovery: no road to put the car back on");
+    inWater_ = flipped_ = 0;
+  }
+}
+
+bool CarRecovery::PutBack(GameObject& car) {
+  const RoadGraph* graph = roads.Get();
+  if (!graph || !graph->Built()) return false;
+  const glm::vec3 from = car.transform().Position();
+  float best = std::numeric_limits<float>::max();
+  glm::vec3 point(0.0f), along(0, 0, 1);
+  for (int lane = 0; lane < static_cast<int>(graph->lanes.size()); ++lane) {
+    if (!graph->LaneUsable(lane)) continue;
+    const RoadPiece piece{lane, -1};
+    const float s = graph->Project(piece, from);
+    const glm::vec3 p = graph->PointAt(piece, s);
+    const glm::vec2 flat(p.x - from.x, p.z - from.z);
+    const float d = glm::dot(flat, flat);
+    if (d < best) {
+      best = d;
+      point = p;
+      along = graph->DirectionAt(piece, s);
+    }
+  }
+  if (best == std::numeric_limits<float>::max()) return false;
+  const float yaw = std::atan2(along.x, along.z);
+  Physics::Teleport(car, point + glm::vec3(0, 1, 0), glm::angleAxis(yaw, glm::vec3(0, 1, 0)));
+  // Stood on its wheels on the road there.
+  if (auto* kit = car.GetComponent<VehicleController>()) kit->ManualReset();
+  return true;
+}
+
+TARVELO_REGISTER(CarRecovery) {
+  t.Field("roads", &CarRecovery::roads);
+  t.Field("lowestHeight", &CarRecovery::lowestHeight);
+  t.Field("waterHeight", &CarRecovery::waterHeight);
+  t.Field("sunkTime", &CarRecovery::sunkTime);
+  t.Field("flippedTime", &CarRecovery::flippedTime);
+}
+
+}  // namespace tarvelo
