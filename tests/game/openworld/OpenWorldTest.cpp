@@ -16,7 +16,9 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/data/Content.h"
+#include "engine/input/Input.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/Image.h"
@@ -30,6 +32,7 @@
 #include "game/state/GlobalValue.h"
 #include "game/state/PlayerData.h"
 #include "game/state/StoredKeys.h"
+#include "kits/audio/Audio.h"
 #include "kits/vehicle/HandlingPreset.h"
 #include "kits/vehicle/VehicleController.h"
 #include "kits/vehicle/VehicleSettings.h"
@@ -495,7 +498,146 @@ TEST_F(OpenWorld, RepairForCoinsNeedsMoreThan500) {
     EXPECT_EQ(Prefs::GetInt("Coins"), coins == 501 ? 1 : 500);
     EXPECT_EQ(Prefs::GetInt("TotalDamage"), coins == 501 ? 100 : 30);
     EXPECT_EQ(car->TotalDamage, coins == 501 ? 100 : 30);
+    // Not a silent refusal: the player is told what it takes.
+    EXPECT_EQ(Shown("Canvas/RepairCoinsNotice"), coins == 500);
   }
+}
+
+// The ways back on the road: below the world, sunk in the harbour, on the roof for a while.
+TEST_F(OpenWorld, ACarThatCannotGoOnIsPutBackOnTheNearestRoadFacingAlongIt) {
+  struct Case {
+    const char* name;
+    glm::vec3 at;
+    float rollDeg;
+    float within;  // seconds the recovery may take
+  };
+  const Case cases[] = {{"below the world", {130, -40, 40}, 0, 0.2f},
+                        {"in the harbour", {280, -3.4f, 60}, 0, 2.6f},
+                        {"on its roof", {-60, 1.5f, 92}, 180, 4.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Runtime::Reset();
+    ASSERT_NO_FATAL_FAILURE(Start());
+    Seconds(0.6f);
+    GameObject& player = *world->currentPlayer;
+    Physics::Teleport(player, c.at, glm::angleAxis(glm::radians(c.rollDeg), glm::vec3(0, 0, 1)));
+    float waited = 0;
+    auto onRoad = [&] {
+      const glm::vec3 p = player.transform().Position();
+      return p.y > 0.2f && p.y < 2 && player.transform().Up().y > 0.9f;
+    };
+    while (!onRoad() && waited < c.within + 1) {
+      Frames(6);
+      waited += 6 * kDt;
+    }
+    ASSERT_TRUE(onRoad()) << "still not back after " << waited << " s";
+    EXPECT_LE(waited, c.within + 0.2f);
+    // On a lane of the grid (centre lines every 56 m, lanes 4 m to either side), facing along it.
+    const glm::vec3 p = player.transform().Position();
+    const auto offLine = [](float v) { return std::fabs(std::remainder(v + 224.0f, 56.0f)); };
+    const glm::vec3 f = player.transform().Forward();
+    const bool northSouth = std::fabs(offLine(p.x) - 4) < 0.6f && std::fabs(f.z) > 0.95f;
+    const bool eastWest = std::fabs(offLine(p.z) - 4) < 0.6f && std::fabs(f.x) > 0.95f;
+    EXPECT_TRUE(northSouth || eastWest) << p.x << " " << p.z << " facing " << f.x << " " << f.z;
+  }
+  // A car the game froze (a menu up) is where the game wants it.
+  Runtime::Reset();
+  ASSERT_NO_FATAL_FAILURE(Start());
+  world->Pause_Resume(true);
+  Physics::Teleport(*world->currentPlayer, {0, 1, 0}, glm::angleAxis(glm::radians(180.0f), glm::vec3(0, 0, 1)));
+  Seconds(4);
+  EXPECT_LT(world->currentPlayer->transform().Up().y, 0);
+}
+
+TEST_F(OpenWorld, EscapeAndTheGamepadsStartOpenAndCloseThePauseMenu) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  auto press = [](bool escape) {
+    if (escape) {
+      Input::SetKey("escape", true);
+    } else {
+      Input::SetGamepadButton("start", true);
+    }
+    Frames(1);
+    Input::SetKey("escape", false);
+    Input::SetGamepadButton("start", false);
+    Frames(1);
+  };
+  for (bool escape : {true, false}) {
+    SCOPED_TRACE(escape ? "escape" : "start");
+    press(escape);
+    EXPECT_TRUE(Shown("Canvas/PauseCanvas"));
+    EXPECT_EQ(car->gameObject().GetComponent<Rigidbody>()->constraints, RigidbodyConstraints::FreezeAll);
+    press(escape);
+    EXPECT_FALSE(Shown("Canvas/PauseCanvas"));
+    EXPECT_EQ(car->gameObject().GetComponent<Rigidbody>()->constraints, RigidbodyConstraints::None);
+  }
+  // Held down, it is one press.
+  Input::SetGamepadButton("start", true);
+  Frames(5);
+  Input::SetGamepadButton("start", false);
+  EXPECT_TRUE(Shown("Canvas/PauseCanvas"));
+  press(true);
+  // Not over a result screen, which holds the controls itself.
+  Object("Canvas/LevelFailCanvas").SetActive(true);
+  press(true);
+  EXPECT_FALSE(Shown("Canvas/PauseCanvas"));
+}
+
+TEST_F(OpenWorld, HomeWithoutAMainMenuGoesBackToTheGame) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  world->Pause_Resume(true);
+  world->Home();
+  Frames(2);
+  EXPECT_EQ(SceneManager::ActiveScene()->name, "Main Scene");
+  EXPECT_FALSE(Shown("Canvas/PauseCanvas"));
+  EXPECT_TRUE(world->startTimer);
+  EXPECT_EQ(car->gameObject().GetComponent<Rigidbody>()->constraints, RigidbodyConstraints::None);
+}
+
+// Accepted by GO! or started by the countdown, a mission puts the car at its start, at rest,
+// and every end of it at its place for afterwards.
+TEST_F(OpenWorld, BothWaysOfStartingPlaceTheCarAtTheMissionsStart) {
+  for (bool pressed : {true, false}) {
+    SCOPED_TRACE(pressed ? "GO!" : "countdown");
+    Runtime::Reset();
+    ASSERT_NO_FATAL_FAILURE(Start());
+    Seconds(0.6f);
+    GameObject& player = *world->currentPlayer;
+    Physics::Teleport(player, Object("Missions/Mission6").transform().Position() + glm::vec3(0, -0.3f, 0),
+                      glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
+    player.GetComponent<Rigidbody>()->SetVelocity({8, 0, 0});
+    Enter("Missions/Mission6");
+    if (pressed) {
+      Seconds(0.5f);
+      EXPECT_EQ(TextAt("Canvas/MissionPanel/Countdown"), "6.5") << "one decimal";
+      world->MissionAccept();
+    } else {
+      Seconds(7.1f);
+      ASSERT_TRUE(world->startTimer);
+    }
+    Frames(3);
+    const Transform& start = Object("MissionItems/Start6").transform();
+    EXPECT_LT(glm::length(player.transform().Position() - start.Position()), 0.3f);
+    EXPECT_GT(glm::dot(player.transform().Forward(), start.Forward()), 0.99f) << "facing the first ramp";
+    EXPECT_LT(player.GetComponent<VehicleController>()->speed, 2);
+    world->MissionAbort();
+    Frames(3);
+    const Transform& after = Object("MissionItems/After6").transform();
+    EXPECT_LT(glm::length(player.transform().Position() - after.Position()), 0.3f);
+    EXPECT_FALSE(Shown("Canvas/Arrow")) << "no arrow left over";
+  }
+}
+
+TEST_F(OpenWorld, TheCityHasMusicAndTheCrateSoundPlaysAtOnce) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  auto started = [](const char* clip) {
+    int n = 0;
+    for (const auto& p : Audio::Silent()->History()) n += p.clip == clip ? 1 : 0;
+    return n;
+  };
+  EXPECT_EQ(started("GameMusic"), 1);
+  world->CrashWoodSfx();
+  EXPECT_EQ(started("CrashWood"), 1) << "in the same frame, not at its end";
 }
 
 TEST_F(OpenWorld, ResetsKeepTheirTwoSecondWindow) {
