@@ -730,6 +730,7 @@ TARVELO_REGISTER(VehicleController) {
   t.Operation("Repair", &VehicleController::Repair);
   t.Operation("ManualReset", &VehicleController::ManualReset);
   t.Operation("FillFuelTank", &VehicleController::FillFuelTank);
+  t.Operation<float>("SetFuelTank", &VehicleController::SetFuelTank);
   t.Operation<bool>("SetCanControl", &VehicleController::SetCanControl);
   t.Operation<bool>("SetUseFuelConsumption", &VehicleController::SetUseFuelConsumption);
   t.Operation<float>("SetFrontSuspensionDistances", &VehicleController::SetFrontSuspensionDistances);

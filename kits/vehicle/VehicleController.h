@@ -9,6 +9,7 @@
 // the steering-wheel node and the fuel follow.
 //
 // Wheels come in a fixed order: front left, front right, rear left, rear right.
+#include <algorithm>
 #include <glm/glm.hpp>
 #include <memory>
 #include <vector>
@@ -94,6 +95,8 @@ class VehicleController : public Component {
   void SetCanControl(bool on) { canControl = on; }
   void SetUseFuelConsumption(bool on) { useFuelConsumption = on; }
   void FillFuelTank() { fuelTank = fuelTankCapacity; }
+  // Litres in the tank, within its capacity (a fuel can, a half-empty car at a level start).
+  void SetFuelTank(float litres) { fuelTank = std::clamp(litres, 0.0f, fuelTankCapacity); }
   // Undoes the dents and the damage when a repair was requested.
   void Repair();
   // Sets the car upright where it stands, facing its heading, at rest.
