@@ -39,13 +39,24 @@ MISSION_KEYS = ("missionType", "colour", "missionStatement", "givenTime", "reduc
 MISSION_PROPS = ("gates", "crates", "finish", "rampGates")
 
 
+def gate_yaw(x, z, place):
+    """A gate stands across the road it is on: north-south roads need none, east-west ones a
+    quarter turn. A gate on a crossing, or off the roads, fits neither."""
+    on_ns = city.on_road(x, z) and min(abs(x - v) for v in city.road_lines()) <= city.ROAD / 2
+    on_ew = city.on_road(x, z) and min(abs(z - v) for v in city.road_lines()) <= city.ROAD / 2
+    if on_ns == on_ew:
+        raise contentgen.GenerationError(f"{place}: a gate goes on one road, off its crossings")
+    return 0 if on_ns else 90
+
+
 def mission_props(row, ramps, place):
     """The objects a mission shows while it runs, from the one prop key its row has."""
     props = [k for k in MISSION_PROPS if k in row]
     if len(props) != 1:
         raise contentgen.GenerationError(f"{place}: needs exactly one of {', '.join(MISSION_PROPS)}")
     if "gates" in row:
-        return [missions.checkpoint(f"CP{n}", *city.at(p, place)) for n, p in enumerate(row["gates"])]
+        return [missions.checkpoint(f"CP{n}", x, z, yaw=gate_yaw(x, z, f"{place}.gates[{n}]"))
+                for n, (x, z) in enumerate(city.at(p, place) for p in row["gates"])]
     if "crates" in row:
         c = tables.check(f"{place}.crates", row["crates"], ("at", "count"))
         return missions.crates(*city.at(c["at"], place), c["count"])
@@ -179,14 +190,16 @@ def dealer_panel(gc, dealer, car):
     name = dealer["name"]
     p = panel(f"{name}Panel", "CAR DEALER", [], size=(540, 360))
     price = text("Price", str(dealer["price"]), offset=(0, 36), size=(300, 48), font=36, bold=True, color="#ffd60a")
+    # The buy buttons leave the panel open: without the coins the notice shows over it and the
+    # video is still there to press. A sale closes it (the controller's car-entered event).
     close = [show(p, False), gc("Controlls", True)]
     p.price = price
     return fill(p, children=[
         text("Car", car["name"].upper(), offset=(0, 90), font=30, bold=True),
         price,
-        button("BuyCoins", "BUY", [gc("buyCarInGamewithCoins")] + close, offset=(-125, -50), size=(220, 60),
+        button("BuyCoins", "BUY", [gc("buyCarInGamewithCoins")], offset=(-125, -50), size=(220, 60),
                color="#ffc300"),
-        button("BuyAd", "WATCH VIDEO", [gc("buyCarInGamewithAd")] + close, offset=(125, -50), size=(220, 60),
+        button("BuyAd", "WATCH VIDEO", [gc("buyCarInGamewithAd")], offset=(125, -50), size=(220, 60),
                color="#2a9d8f"),
         button("Close", "NO THANKS", close, offset=(0, -125), size=(200, 50), color="#6c757d"),
     ])
@@ -390,6 +403,8 @@ def generate(out):
         comp("ModeHandler"),
         comp("GameController", missions=records, carList="CarList", carSpawnPos=ref(spawn), ChaseCamera=ref(camera),
              **{k: as_refs(v) for k, v in ui_fields.items()},
+             # A new car from a dealer: its panel closes and the new car drives.
+             OnCarEnterEvent=[show(p, False) for p in panels] + [gc("Controlls", True)],
              stunts=ref(ramp_props), trafficComponent=ref(traffic_object)),
         # Back on the road from the harbour, from below the world or off its roof.
         comp("CarRecovery", roads=ref(traffic_object)),

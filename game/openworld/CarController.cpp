@@ -82,6 +82,10 @@ void CarController::OnFirstFrame() {
   if (world) SetChaseCameraView(world->ChaseCamera, TPSDistance, TPSHeight);
   if (StuntsMissionCtrl* stunts = StuntsMissionCtrl::ins.Get()) SetChaseCameraView(stunts->ChaseCamera, TPSDistance, TPSHeight);
   CanDamage = true;
+  // The condition is carried between runs: the HUD shows the stored one from the start (its
+  // icon, the repair button when low, the repair menu for a wreck), not a fresh car's 100.
+  TotalDamage = Prefs::GetInt(StoredKeys::kTotalDamage, StoredKeys::kTotalDamageDefault);
+  if (world && this == ins.Get()) ShowDamage();
 }
 
 void CarController::OnFrame() { RunDistence = DistanceIn_KM(); }

@@ -6,9 +6,11 @@ from .city import ROAD
 from .objects import box, comp, mesh, obj, ref
 
 
-def checkpoint(name, x, z, tag="checkPoint", height=1.5):
-    """A gate across a road: a trigger the width of the road, a bar and two posts."""
-    return obj(name, tag=tag, pos=[x, height, z], comps=[box([ROAD, 3, 2], trigger=True), comp("Checkpoint")],
+def checkpoint(name, x, z, tag="checkPoint", height=1.5, yaw=0):
+    """A gate across a road: a trigger the width of the road, a bar and two posts. `yaw` 0 spans
+    a road running north-south, 90 one running east-west."""
+    return obj(name, tag=tag, pos=[x, height, z], rot=[0, yaw, 0] if yaw else None,
+               comps=[box([ROAD, 3, 2], trigger=True), comp("Checkpoint")],
                children=[obj("Gate", pos=[0, 2.5, 0], scale=[ROAD, 0.4, 0.4], comps=[mesh("Box", "#ffd60a")]),
                          obj("PostL", pos=[-ROAD / 2, 0.5, 0], scale=[0.4, 4, 0.4], comps=[mesh("Box", "#ffd60a")]),
                          obj("PostR", pos=[ROAD / 2, 0.5, 0], scale=[0.4, 4, 0.4], comps=[mesh("Box", "#ffd60a")])])
