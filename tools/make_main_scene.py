@@ -214,7 +214,7 @@ def dealer(row, p, place):
                                OnExitEvent=[show(p, False)])],
                 children=[obj("Stand", pos=[0, -1.45, 0], scale=[9, 0.1, 9], comps=[mesh("Cylinder", "#e9c46a")]),
                           # Readable from down the street.
-                          obj("PriceTag", pos=[0, 4, 0], comps=[comp("Text3D", text=f"{row['price']}", size=2.2,
+                          obj("PriceTag", pos=[0, 4, 0], comps=[comp("Text3D", text=f"{row['price']}", size=1.6,
                                                                      billboard=True, color="#ffd60a")])])
 
 
@@ -226,6 +226,9 @@ def traffic():
 
 
 # ---- The user interface ----
+
+NOTICE = "#0d1320"
+
 
 def dialogs(gc):
     """The open world's own dialogs: out of fuel, the repair shop, not enough coins (for a car,
@@ -247,9 +250,13 @@ def dialogs(gc):
                color="#2d7dd2"),
         button("Close", "CLOSE", [show(repair, False)], offset=(0, -160), size=(180, 50), color="#6c757d"),
     ])
-    poor = panel("CanvasNotEnoughCoins", "NOT ENOUGH COINS", [], size=(520, 260))
-    fill(poor, children=[button("Ok", "OK", [show(poor, False)], offset=(0, -60), size=(180, 56))])
-    short = panel("RepairCoinsNotice", "NOT ENOUGH COINS", [], size=(540, 280))
+    # Notices open over another dialog: solid, so the one beneath does not show through.
+    poor = panel("CanvasNotEnoughCoins", "NOT ENOUGH COINS", [], size=(580, 380), color=NOTICE)
+    fill(poor, children=[
+        text("Info", "Earn coins with pickups around the city.", offset=(0, 40), size=(520, 40), font=22),
+        button("Ok", "OK", [show(poor, False)], offset=(0, -90), size=(180, 56)),
+    ])
+    short = panel("RepairCoinsNotice", "NOT ENOUGH COINS", [], size=(540, 280), color=NOTICE)
     fill(short, children=[
         text("Info", "A repair costs 500 Coins, and needs more than 500.", offset=(0, 30), size=(500, 40), font=20),
         hud.coins_balance(offset=(0, -15)),

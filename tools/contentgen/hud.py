@@ -147,9 +147,9 @@ def dash(name="Dash"):
 
 
 def pickup_popup(name="PickScorePanel"):
-    """The amount just picked up, in the middle of the screen."""
+    """The amount just picked up, in the middle of the screen (below where an offer shows)."""
     value = text("Amount", "0", size=(190, 64), font=40, bold=True, color="#1b2433")
-    p = image(name, "#ffc300d0", anchor=(0.5, 0.5), size=(200, 70), offset=(0, 120), active=False, children=[value])
+    p = image(name, "#ffc300d0", anchor=(0.5, 0.5), size=(200, 70), offset=(0, -20), active=False, children=[value])
     p.text = value
     return p
 
