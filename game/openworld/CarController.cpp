@@ -259,6 +259,24 @@ void CarController::RestoreMissionItems(Missions& mission) {
   }
 }
 
+void CarController::PointArrowAtGoal(Missions& mission) {
+  // A drive to a distant flag, or crates out of sight, need the way shown as gates do.
+  GameObject* items = mission.missionItems.Get();
+  DirectionArrow* arrow = directionArrow.Get();
+  if (!items || !arrow) return;
+  Transform* goal = nullptr;
+  for (Collider* c : items->GetComponentsInChildren<Collider>(true)) {
+    if (c->gameObject().CompareTag("endDistence")) goal = &c->transform();
+  }
+  if (!goal) {
+    const std::vector<ExplodeNow*> boxes = items->GetComponentsInChildren<ExplodeNow>(true);
+    if (!boxes.empty()) goal = &boxes.front()->transform();
+  }
+  if (!goal) return;
+  arrow->gameObject().SetActive(true);
+  arrow->destination = goal;
+}
+
 void CarController::SetupMission(Missions& mission) {
   actvMission = &mission;
   RestoreMissionItems(mission);
@@ -285,6 +303,10 @@ void CarController::SetupMission(Missions& mission) {
       }
     } else if (mission.missionType == MissionType::earnWithDrift) {
       if (DriftCtrl::ins) DriftCtrl::ins->StartDriftMission();
+    } else if (mission.missionType == MissionType::destruction) {
+      PointArrowAtGoal(mission);
+      // The crates to break, from the start ("0 / 6"), as a checkpoint run shows its gates.
+      if (world && mission.boxesToDistruct > 0) world->CPandDistenceShow(mission.boxesToDistruct, countDistruction, true);
     }
     if (world) world->ShowTimer(mission.givenTime, true);
   }

@@ -66,6 +66,8 @@ class CarController : public Component {
  private:
   void OnMissionTrigger(GameObject& trigger);
   void OnChainTrigger(GameObject& trigger);
+  // Destruction runs: the arrow shows the way to the finish of a drive, or to the crates.
+  void PointArrowAtGoal(Missions& mission);
   void ShowDamage();
   // Freezes the car in place (rigid-body constraints freeze-all).
   void Freeze();

@@ -431,6 +431,11 @@ TEST_F(OpenWorld, EveryEndOfARunLeavesItsPropsReadyForTheNext) {
     const std::string ring = "Missions/Mission" + std::to_string(c.mission);
     Enter(ring);
     world->MissionAccept();
+    // The arrow shows the way: to the flag of a drive, to the crates of a crate run.
+    EXPECT_TRUE(Shown("Canvas/Arrow"));
+    const std::string goal = c.end == End::Win ? c.prop : "MissionItems/Items" + std::to_string(c.mission) + "/Crate0";
+    EXPECT_EQ(world->dirArrow->destination.Get(), &Object(goal).transform());
+    EXPECT_EQ(Shown("Canvas/CPandDistencePanel"), c.end != End::Win) << "crates to break from the start";
     Object(c.prop).SetActive(false);  // broken, or reached
     Enter(c.prop);
     switch (c.end) {
