@@ -217,5 +217,53 @@ class RoadCoordinates(unittest.TestCase):
                 city.at(bad, heading=heading)
 
 
+class CityRules(unittest.TestCase):
+    """The rules the city generator checks its tables against, so no table edit puts a ramp in
+    the spawn lane, a gate along its road, or a mission's start and end somewhere a car is stuck."""
+
+    @classmethod
+    def setUpClass(cls):
+        import make_main_scene
+        cls.scene = make_main_scene
+
+    def test_the_spawn_lane_stays_clear_of_ramps(self):
+        spawn = (4, 24, 0)
+        self.scene.check_spawn_lane(spawn, [{"at": ["L4-4", "L5.5"], "yaw": 180, "length": 12, "height": 2}])
+        for what, ramp in [("across the lane", {"at": [0, "L5.5"], "yaw": 180, "length": 12, "height": 2}),
+                           ("turned across it", {"at": [6, "L5"], "yaw": 90, "length": 10, "height": 2})]:
+            with self.subTest(what), self.assertRaisesRegex(GenerationError, "stands in the spawn lane"):
+                self.scene.check_spawn_lane(spawn, [ramp])
+
+    def test_a_gate_turns_across_its_road(self):
+        self.assertEqual(self.scene.gate_yaw(0, -28, "g"), 0)         # on road 4, running north-south
+        self.assertEqual(self.scene.gate_yaw(28, -112, "g"), 90)      # on road 2, running east-west
+        for x, z in [(0, 0), (30, 30)]:                                # a crossing, a block
+            with self.subTest((x, z)), self.assertRaisesRegex(GenerationError, "one road"):
+                self.scene.gate_yaw(x, z, "g")
+
+    def test_starts_face_their_goal_and_ends_leave_the_rings(self):
+        rings = [{"trigger": ["L4", "L4-20"]}]
+        ok_start, ok_after, goal = (0, -10, 180), (0, -30, 180), [0, 1.5, -28]
+        self.scene.check_start_and_end("m", ok_start, ok_after, goal, rings)
+        cases = [
+            ("a start off the road", (30, 30, 0), ok_after, "not on a road"),
+            ("a start facing away", (0, -10, 0), ok_after, "faces away from the first goal"),
+            ("an end in a ring", ok_start, (0, -22, 180), "is in the offer ring"),
+            ("an end heading into a ring", ok_start, (0, -40, 0), "drives straight into the offer ring"),
+        ]
+        for what, start, after, message in cases:
+            with self.subTest(what), self.assertRaisesRegex(GenerationError, message):
+                self.scene.check_start_and_end("m", start, after, goal, rings)
+
+
+class Labels(unittest.TestCase):
+    def test_a_label_never_takes_its_buttons_colour(self):
+        from contentgen.ui import DARK_TEXT, label_colour
+        for colour, label in [("#ffc300", DARK_TEXT), ("#ffffff", DARK_TEXT), ("#2a9d8f", "#ffffff"),
+                              ("#00000090", "#ffffff"), ("#ffffff30", "#ffffff")]:
+            with self.subTest(colour):
+                self.assertEqual(label_colour(colour), label)
+
+
 if __name__ == "__main__":
     unittest.main()
