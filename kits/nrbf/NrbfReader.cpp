@@ -96,8 +96,8 @@ class Cursor {
     if (n < 0) Fail(at, std::string(what) + " is negative (" + std::to_string(n) + ")");
     const auto count = static_cast<size_t>(n);
     if (minBytesEach > 0 && count > Left() / minBytesEach) {
-      Fail(at, std::string(what) + " of " + std::to_string(count) + " does not fit in the " + std::to_string(Left()) +
-                   " bytes left");
+      Fail(at, std::string("truncated: ") + what + " of " + std::to_string(count) + " does not fit in the " +
+                   std::to_string(Left()) + " bytes left");
     }
     return count;
   }
@@ -311,8 +311,8 @@ class Reader {
     const PrimitiveType type = Primitive(c_, "an array's primitive type");
     const size_t n = static_cast<size_t>(length);
     if (n > c_.Left() / WireSize(type)) {
-      Cursor::Fail(lengthAt, "an array of " + std::to_string(n) + " " + TypeName(type) + " values does not fit in the " +
-                                 std::to_string(c_.Left()) + " bytes left");
+      Cursor::Fail(lengthAt, "truncated: an array of " + std::to_string(n) + " " + TypeName(type) +
+                                 " values does not fit in the " + std::to_string(c_.Left()) + " bytes left");
     }
     Array& a = arrays_[id];
     a.type = type;

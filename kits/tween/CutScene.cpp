@@ -66,7 +66,9 @@ void CutScene::OnActivated() {
 void CutScene::OnFrame() {
   if (!playing_) return;
   elapsed_ += Time::DeltaTime();
-  if (elapsed_ >= Duration()) {
+  // Frame times summed in floats fall a hair short of the total; a tenth of a millisecond is
+  // no frame anyone sees.
+  if (elapsed_ >= Duration() - 1e-4f) {
     Finish();
     return;
   }
