@@ -18,8 +18,6 @@ class WatchAdToUnlock : public Component {
   void AfterWatchVideo();
   void CheckForWatchVideo() {}
 
-  bool Unlocked() const { return Unlock; }
-
  private:
   bool Unlock = false;
 };
