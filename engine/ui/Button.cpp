@@ -2,14 +2,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/data/Registry.h"
-#include "engine/ui/BindingsOnly.h"
 
 namespace tarvelo {
-
-// A copy keeps the settings and the bound actions, never listeners or a press in progress.
-Button::Button(const Button& other)
-    : Component(other), UiPointerTarget(other), interactable(other.interactable), onClick(BindingsOnly(other.onClick)),
-      normalColor(other.normalColor), pressedColor(other.pressedColor), disabledColor(other.disabledColor) {}
 
 bool Button::IsClickable() const { return interactable && isActiveAndEnabled(); }
 

@@ -3,16 +3,9 @@
 #include <cctype>
 
 #include "engine/data/Registry.h"
-#include "engine/ui/BindingsOnly.h"
 #include "engine/ui/UiEvents.h"
 
 namespace tarvelo {
-
-InputField::InputField(const InputField& other)
-    : Component(other), UiPointerTarget(other), text(other.text), placeholder(other.placeholder),
-      characterLimit(other.characterLimit), contentType(other.contentType), interactable(other.interactable),
-      selectAllOnFocus(other.selectAllOnFocus), fontSize(other.fontSize), textColor(other.textColor), backgroundColor(other.backgroundColor),
-      onValueChanged(BindingsOnly(other.onValueChanged)), onEndEdit(BindingsOnly(other.onEndEdit)) {}
 
 std::string InputField::Accepted(const std::string& value) const {
   std::string out;

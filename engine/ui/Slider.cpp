@@ -4,15 +4,8 @@
 #include <cmath>
 
 #include "engine/data/Registry.h"
-#include "engine/ui/BindingsOnly.h"
 
 namespace tarvelo {
-
-Slider::Slider(const Slider& other)
-    : Component(other), UiPointerTarget(other), minValue(other.minValue), maxValue(other.maxValue),
-      value(other.value), wholeNumbers(other.wholeNumbers), interactable(other.interactable),
-      onValueChanged(BindingsOnly(other.onValueChanged)), backgroundColor(other.backgroundColor),
-      fillColor(other.fillColor), handleColor(other.handleColor) {}
 
 float Slider::Clamp(float v) const {
   const float lo = std::min(minValue, maxValue), hi = std::max(minValue, maxValue);

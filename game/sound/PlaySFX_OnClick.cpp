@@ -19,7 +19,7 @@ void PlaySFX_OnClick::OnActivated() {
 void PlaySFX_OnClick::OnDeactivated() { Detach(); }
 
 void PlaySFX_OnClick::Detach() {
-  if (Button* b = listening_.Get()) b->onClick.RemoveListener(listener_);
+  if (Button* b = listening_->Get()) b->onClick.RemoveListener(listener_);
   listening_ = nullptr;
   listener_ = 0;
 }

@@ -124,47 +124,23 @@ struct VehicleState {
   std::vector<Part> parts;
 };
 
-VehicleController::VehicleController() : state_(std::make_unique<VehicleState>()) {}
-VehicleController::VehicleController(const VehicleController& other)
-    : Component(other),
-      wheels(other.wheels),
-      steeringWheel(other.steeringWheel),
-      steeringWheelAngle(other.steeringWheelAngle),
-      driveType(other.driveType),
-      engineForce(other.engineForce),
-      maxSpeed(other.maxSpeed),
-      reverseSpeed(other.reverseSpeed),
-      brakeForce(other.brakeForce),
-      handbrakeForce(other.handbrakeForce),
-      suspensionStiffness(other.suspensionStiffness),
-      suspensionDamping(other.suspensionDamping),
-      antiRoll(other.antiRoll),
-      wheelLayerMask(other.wheelLayerMask),
-      handlingPreset(other.handlingPreset),
-      inputSource(other.inputSource),
-      canControl(other.canControl),
-      engineRunning(other.engineRunning),
-      useFuelConsumption(other.useFuelConsumption),
-      fuelTank(other.fuelTank),
-      fuelTankCapacity(other.fuelTankCapacity),
-      idleFuelUse(other.idleFuelUse),
-      throttleFuelUse(other.throttleFuelUse),
-      damage(other.damage),
-      repaired(other.repaired),
-      repairNow(other.repairNow),
-      damageSpeed(other.damageSpeed),
-      damagePerSpeed(other.damagePerSpeed),
-      maxDent(other.maxDent),
-      dentRadius(other.dentRadius),
-      onCrash(other.onCrash),
-      state_(std::make_unique<VehicleState>()) {}
+VehicleController::VehicleController() = default;
+VehicleController::VehicleController(const VehicleController&) = default;
 
 VehicleController::~VehicleController() {
   VehicleAction::Get().Remove(this);
   DropVehicle();
 }
 
-btRaycastVehicle* VehicleController::BulletVehicle() const { return state_->vehicle.get(); }
+btRaycastVehicle* VehicleController::BulletVehicle() const {
+  const VehicleState* s = state_->get();
+  return s ? s->vehicle.get() : nullptr;
+}
+
+VehicleState& VehicleController::State() {
+  if (!*state_) state_ = std::make_unique<VehicleState>();
+  return **state_;
+}
 
 const HandlingPreset& VehicleController::Handling() const {
   return HandlingPreset::Get(handlingPreset >= 0 ? handlingPreset : VehicleSettings::Get().handlingPreset);
@@ -186,7 +162,7 @@ void VehicleController::OnCreated() {
     }
     w.authoredTravel = std::max(w.suspensionDistance, 0.01f);
   }
-  if (Transform* sw = steeringWheel.Get()) state_->steeringWheelRotation = sw->LocalRotation();
+  if (Transform* sw = steeringWheel.Get()) State().steeringWheelRotation = sw->LocalRotation();
   // Body parts that can dent: every drawn part that is not a wheel or the steering wheel.
   auto excluded = [&](Transform& t) {
     for (VehicleWheel& w : wheels) {
@@ -197,14 +173,14 @@ void VehicleController::OnCreated() {
   for (MeshRenderer* r : gameObject().GetComponentsInChildren<MeshRenderer>(true)) {
     Transform& t = r->transform();
     if (&t == &root || excluded(t)) continue;
-    state_->parts.push_back({&t, t.LocalPosition()});
+    State().parts.push_back({&t, t.LocalPosition()});
   }
 }
 
 void VehicleController::OnActivated() {
   if (!body_) body_ = gameObject().GetComponent<Rigidbody>();
   VehicleAction::Get().Add(this);
-  state_->reverseArmed = false;
+  State().reverseArmed = false;
 }
 
 void VehicleController::OnDeactivated() {
@@ -214,14 +190,15 @@ void VehicleController::OnDeactivated() {
 
 void VehicleController::DropVehicle() {
   // The chassis may be gone already: the vehicle does not touch it on the way out.
-  VehicleState& s = *state_;
-  s.vehicle.reset();
-  s.raycaster.reset();
-  s.chassis = nullptr;
+  VehicleState* s = state_->get();
+  if (!s) return;
+  s->vehicle.reset();
+  s->raycaster.reset();
+  s->chassis = nullptr;
 }
 
 bool VehicleController::EnsureVehicle() {
-  VehicleState& s = *state_;
+  VehicleState& s = State();
   Rigidbody* rb = body_.Get();
   PhysicsWorld& pw = PhysicsWorld::Get();
   // The usual case, every step of every car: nothing to rebuild.
@@ -316,7 +293,7 @@ int VehicleController::GroundedWheels() const {
 
 void VehicleController::OnPhysicsStep() {
   if (!EnsureVehicle()) return;
-  VehicleState& s = *state_;
+  VehicleState& s = State();
   const float dt = Time::FixedDeltaTime();
   const HandlingPreset& p = Handling();
   // Read straight from the chassis once: this runs for every car every step.
@@ -348,7 +325,7 @@ void VehicleController::OnPhysicsStep() {
 }
 
 void VehicleController::ApplyControls(const DriveInput& in, const HandlingPreset& p, float dt) {
-  VehicleState& s = *state_;
+  VehicleState& s = State();
   btRaycastVehicle& veh = *s.vehicle;
   const float fwdKmh = s.forwardKmh;
   const float absKmh = std::fabs(fwdKmh);
@@ -421,7 +398,7 @@ void VehicleController::ApplyControls(const DriveInput& in, const HandlingPreset
 }
 
 void VehicleController::ApplyHelpers(const DriveInput& in, const HandlingPreset& p, float dt) {
-  VehicleState& s = *state_;
+  VehicleState& s = State();
   btRigidBody& ch = *s.chassis;
   const float mass = std::max(body_->mass, 1e-3f);
   const glm::quat q = s.rot;
@@ -501,7 +478,7 @@ void VehicleController::ApplyHelpers(const DriveInput& in, const HandlingPreset&
 }
 
 void VehicleController::UpdateVehicle(float dt) {
-  VehicleState& s = *state_;
+  VehicleState& s = State();
   Rigidbody* rb = body_.Get();
   if (!s.vehicle || !rb || !rb->link.body || rb->link.body->object.get() != s.chassis) return;
   btRaycastVehicle& veh = *s.vehicle;
@@ -528,7 +505,7 @@ void VehicleController::UpdateVehicle(float dt) {
 void VehicleController::OnFrame() { UpdateModels(); }
 
 void VehicleController::UpdateModels() {
-  VehicleState& s = *state_;
+  VehicleState& s = State();
   if (!s.vehicle) return;
   Transform& root = transform();
   const glm::vec3 rootScale = root.LocalScale();
@@ -593,7 +570,7 @@ void VehicleController::Dent(const glm::vec3& point, const glm::vec3& normal, fl
   // Every part within reach of the knock, and at least the nearest one.
   VehicleState::Part* nearest = nullptr;
   float nearestDistance = 0;
-  for (VehicleState::Part& part : state_->parts) {
+  for (VehicleState::Part& part : State().parts) {
     if (Transform* t = part.node.Get()) {
       const float d = glm::length(t->Position() - point);
       if (!nearest || d < nearestDistance) {
@@ -602,7 +579,7 @@ void VehicleController::Dent(const glm::vec3& point, const glm::vec3& normal, fl
       }
     }
   }
-  for (VehicleState::Part& part : state_->parts) {
+  for (VehicleState::Part& part : State().parts) {
     Transform* t = part.node.Get();
     if (!t) continue;
     const float d = glm::length(t->Position() - point);
@@ -620,7 +597,7 @@ void VehicleController::Dent(const glm::vec3& point, const glm::vec3& normal, fl
 void VehicleController::Repair() {
   if (!repairNow) return;
   repairNow = false;
-  for (VehicleState::Part& part : state_->parts) {
+  for (VehicleState::Part& part : State().parts) {
     if (Transform* t = part.node.Get()) t->SetLocalPosition(part.rest);
   }
   damage = 0;
@@ -648,7 +625,7 @@ void VehicleController::ManualReset() {
   }
   Physics::Teleport(gameObject(), pos, glm::angleAxis(yaw, kUp));
   steer_ = 0;
-  if (state_->vehicle) state_->vehicle->resetSuspension();
+  if (btRaycastVehicle* vehicle = BulletVehicle()) vehicle->resetSuspension();
 }
 
 // ---- customisation ----
