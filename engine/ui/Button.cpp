@@ -25,13 +25,8 @@ void Button::OnPointerUp(const PointerEvent&, bool over) {
 }
 
 TARVELO_REGISTER(Button) {
-  t.Field("interactable", &Button::interactable);
-  t.Field("onClick", &Button::onClick);
-  t.Field("normalColor", &Button::normalColor);
-  t.Field("pressedColor", &Button::pressedColor);
-  t.Field("disabledColor", &Button::disabledColor);
-  t.Operation("Click", &Button::Click);
-  t.Operation("SetInteractable", &Button::SetInteractable);
+  TARVELO_FIELDS(interactable, onClick, normalColor, pressedColor, disabledColor);
+  TARVELO_OPERATIONS(Click, SetInteractable);
 }
 
 }  // namespace tarvelo

@@ -35,18 +35,9 @@ void Slider::DragTo(const PointerEvent& e) {
 }
 
 TARVELO_REGISTER(Slider) {
-  t.Field("minValue", &Slider::minValue);
-  t.Field("maxValue", &Slider::maxValue);
-  t.Field("value", &Slider::value);
-  t.Field("wholeNumbers", &Slider::wholeNumbers);
-  t.Field("interactable", &Slider::interactable);
-  t.Field("onValueChanged", &Slider::onValueChanged);
-  t.Field("backgroundColor", &Slider::backgroundColor);
-  t.Field("fillColor", &Slider::fillColor);
-  t.Field("handleColor", &Slider::handleColor);
-  t.Operation("SetValue", &Slider::SetValue);
-  t.Operation("SetValueWithoutNotify", &Slider::SetValueWithoutNotify);
-  t.Operation("SetNormalizedValue", &Slider::SetNormalizedValue);
+  TARVELO_FIELDS(minValue, maxValue, value, wholeNumbers, interactable, onValueChanged, backgroundColor,
+                 fillColor, handleColor);
+  TARVELO_OPERATIONS(SetValue, SetValueWithoutNotify, SetNormalizedValue);
 }
 
 }  // namespace tarvelo

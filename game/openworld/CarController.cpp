@@ -332,14 +332,8 @@ void CarController::Freeze() {
 }
 
 TARVELO_REGISTER(CarController) {
-  t.Field("TPSDistance", &CarController::TPSDistance);
-  t.Field("TPSHeight", &CarController::TPSHeight);
-  t.Field("TotalDamage", &CarController::TotalDamage);
-  t.Field("FlameParticles", &CarController::FlameParticles);
-  t.Field("PlayerPos", &CarController::PlayerPos);
-  t.Operation("CarDamage", &CarController::CarDamage);
-  t.Operation("CalculateTotalDistance", &CarController::CalculateTotalDistance);
-  t.Operation("ResetThingsForNextMission", &CarController::ResetThingsForNextMission);
+  TARVELO_FIELDS(TPSDistance, TPSHeight, TotalDamage, FlameParticles, PlayerPos);
+  TARVELO_OPERATIONS(CarDamage, CalculateTotalDistance, ResetThingsForNextMission);
 }
 
 }  // namespace tarvelo

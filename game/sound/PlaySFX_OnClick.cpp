@@ -24,6 +24,6 @@ void PlaySFX_OnClick::Detach() {
   listener_ = 0;
 }
 
-TARVELO_REGISTER(PlaySFX_OnClick) { t.Field("sfx", &PlaySFX_OnClick::sfx); }
+TARVELO_REGISTER(PlaySFX_OnClick) { TARVELO_FIELDS(sfx); }
 
 }  // namespace tarvelo

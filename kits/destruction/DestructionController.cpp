@@ -17,21 +17,10 @@
 namespace tarvelo {
 
 TARVELO_REGISTER(DestructionController) {
-  t.Field("piecesPerAxis", &DestructionController::piecesPerAxis);
-  t.Field("maxPiecesPerObject", &DestructionController::maxPiecesPerObject);
-  t.Field("poolSize", &DestructionController::poolSize);
-  t.Field("explosionSpeed", &DestructionController::explosionSpeed);
-  t.Field("upwardSpeed", &DestructionController::upwardSpeed);
-  t.Field("randomSpeed", &DestructionController::randomSpeed);
-  t.Field("spinSpeed", &DestructionController::spinSpeed);
-  t.Field("pieceLifetime", &DestructionController::pieceLifetime);
-  t.Field("fadeTime", &DestructionController::fadeTime);
-  t.Field("pieceDensity", &DestructionController::pieceDensity);
-  t.Field("minPieceMass", &DestructionController::minPieceMass);
-  t.Field("pieceDrag", &DestructionController::pieceDrag);
-  t.Field("pieceAngularDrag", &DestructionController::pieceAngularDrag);
-  t.Field("pieceLayer", &DestructionController::pieceLayer);
-  t.Operation<GameObject*>("Explode", &DestructionController::ExplodeObject);
+  TARVELO_FIELDS(piecesPerAxis, maxPiecesPerObject, poolSize, explosionSpeed, upwardSpeed, randomSpeed,
+                 spinSpeed, pieceLifetime, fadeTime, pieceDensity, minPieceMass, pieceDrag, pieceAngularDrag,
+                 pieceLayer);
+  t.Operation("Explode", &DestructionController::ExplodeObject);
 }
 
 namespace {

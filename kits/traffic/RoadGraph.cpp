@@ -9,27 +9,19 @@
 
 namespace tarvelo {
 
-TARVELO_REGISTER(RoadNode) { t.Field("position", &RoadNode::position); }
+TARVELO_REGISTER(RoadNode) { TARVELO_FIELDS(position); }
 
 TARVELO_REGISTER(RoadLane) {
-  t.Field("from", &RoadLane::from);
-  t.Field("to", &RoadLane::to);
-  t.Field("offset", &RoadLane::offset);
-  t.Field("speedLimit", &RoadLane::speedLimit);
+  TARVELO_FIELDS(from, to, offset, speedLimit);
 }
 
 TARVELO_REGISTER(RoadJunction) {
-  t.Field("node", &RoadJunction::node);
-  t.Field("radius", &RoadJunction::radius);
-  t.Field("priorityLanes", &RoadJunction::priorityLanes);
+  TARVELO_FIELDS(node, radius, priorityLanes);
 }
 
 TARVELO_REGISTER(RoadGraph) {
-  t.Field("nodes", &RoadGraph::nodes);
-  t.Field("lanes", &RoadGraph::lanes);
-  t.Field("junctions", &RoadGraph::junctions);
-  t.Field("bendInset", &RoadGraph::bendInset);
-  t.Operation("Build", &RoadGraph::Build);
+  TARVELO_FIELDS(nodes, lanes, junctions, bendInset);
+  TARVELO_OPERATIONS(Build);
 }
 
 namespace {

@@ -649,56 +649,18 @@ TARVELO_ENUM(DriveType, "FrontWheels", "RearWheels", "AllWheels");
 TARVELO_ENUM(VehicleInputSource, "Player", "External");
 
 TARVELO_REGISTER(VehicleWheel) {
-  t.Field("name", &VehicleWheel::name);
-  t.Field("wheelModel", &VehicleWheel::wheelModel);
-  t.Field("position", &VehicleWheel::position);
-  t.Field("radius", &VehicleWheel::radius);
-  t.Field("suspensionDistance", &VehicleWheel::suspensionDistance);
-  t.Field("camber", &VehicleWheel::camber);
+  TARVELO_FIELDS(name, wheelModel, position, radius, suspensionDistance, camber);
 }
 
 TARVELO_REGISTER(VehicleController) {
-  t.Field("wheels", &VehicleController::wheels);
-  t.Field("steeringWheel", &VehicleController::steeringWheel);
-  t.Field("steeringWheelAngle", &VehicleController::steeringWheelAngle);
-  t.Field("driveType", &VehicleController::driveType);
-  t.Field("engineForce", &VehicleController::engineForce);
-  t.Field("maxSpeed", &VehicleController::maxSpeed);
-  t.Field("reverseSpeed", &VehicleController::reverseSpeed);
-  t.Field("brakeForce", &VehicleController::brakeForce);
-  t.Field("handbrakeForce", &VehicleController::handbrakeForce);
-  t.Field("suspensionStiffness", &VehicleController::suspensionStiffness);
-  t.Field("suspensionDamping", &VehicleController::suspensionDamping);
-  t.Field("antiRoll", &VehicleController::antiRoll);
-  t.Field("wheelLayerMask", &VehicleController::wheelLayerMask);
-  t.Field("handlingPreset", &VehicleController::handlingPreset);
-  t.Field("inputSource", &VehicleController::inputSource);
-  t.Field("canControl", &VehicleController::canControl);
-  t.Field("engineRunning", &VehicleController::engineRunning);
-  t.Field("useFuelConsumption", &VehicleController::useFuelConsumption);
-  t.Field("fuelTank", &VehicleController::fuelTank);
-  t.Field("fuelTankCapacity", &VehicleController::fuelTankCapacity);
-  t.Field("idleFuelUse", &VehicleController::idleFuelUse);
-  t.Field("throttleFuelUse", &VehicleController::throttleFuelUse);
-  t.Field("damage", &VehicleController::damage);
-  t.Field("repaired", &VehicleController::repaired);
-  t.Field("repairNow", &VehicleController::repairNow);
-  t.Field("damageSpeed", &VehicleController::damageSpeed);
-  t.Field("damagePerSpeed", &VehicleController::damagePerSpeed);
-  t.Field("maxDent", &VehicleController::maxDent);
-  t.Field("dentRadius", &VehicleController::dentRadius);
-  t.Field("onCrash", &VehicleController::onCrash);
-  t.Operation("StartEngine", &VehicleController::StartEngine);
-  t.Operation("StopEngine", &VehicleController::StopEngine);
-  t.Operation("Repair", &VehicleController::Repair);
-  t.Operation("ManualReset", &VehicleController::ManualReset);
-  t.Operation("FillFuelTank", &VehicleController::FillFuelTank);
-  t.Operation<bool>("SetCanControl", &VehicleController::SetCanControl);
-  t.Operation<bool>("SetUseFuelConsumption", &VehicleController::SetUseFuelConsumption);
-  t.Operation<float>("SetFrontSuspensionDistances", &VehicleController::SetFrontSuspensionDistances);
-  t.Operation<float>("SetRearSuspensionDistances", &VehicleController::SetRearSuspensionDistances);
-  t.Operation<float>("SetFrontCambers", &VehicleController::SetFrontCambers);
-  t.Operation<float>("SetRearCambers", &VehicleController::SetRearCambers);
+  TARVELO_FIELDS(wheels, steeringWheel, steeringWheelAngle, driveType, engineForce, maxSpeed, reverseSpeed,
+                 brakeForce, handbrakeForce, suspensionStiffness, suspensionDamping, antiRoll, wheelLayerMask,
+                 handlingPreset, inputSource, canControl, engineRunning, useFuelConsumption, fuelTank,
+                 fuelTankCapacity, idleFuelUse, throttleFuelUse, damage, repaired, repairNow, damageSpeed,
+                 damagePerSpeed, maxDent, dentRadius, onCrash);
+  TARVELO_OPERATIONS(StartEngine, StopEngine, Repair, ManualReset, FillFuelTank, SetCanControl,
+                     SetUseFuelConsumption, SetFrontSuspensionDistances, SetRearSuspensionDistances,
+                     SetFrontCambers, SetRearCambers);
 }
 
 }  // namespace tarvelo
