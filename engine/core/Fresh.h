@@ -12,7 +12,7 @@
 // makes the target such a copy too (back to its start).
 // Moves keep the value (a vector moving its elements relocates them, it does not copy them).
 // The wrapper reads like the value: it converts to T&, takes a T by assignment, and * and ->
-// reach the value.
+// reach the value (for a pointer, what it points at).
 #include <type_traits>
 #include <utility>
 
@@ -58,10 +58,37 @@ class Fresh {
     return *this;
   }
 
-  T& operator*() { return value_; }
-  const T& operator*() const { return value_; }
-  T* operator->() { return &value_; }
-  const T* operator->() const { return &value_; }
+  T& operator*()
+    requires(!std::is_pointer_v<T>)
+  {
+    return value_;
+  }
+  const T& operator*() const
+    requires(!std::is_pointer_v<T>)
+  {
+    return value_;
+  }
+  T* operator->()
+    requires(!std::is_pointer_v<T>)
+  {
+    return &value_;
+  }
+  const T* operator->() const
+    requires(!std::is_pointer_v<T>)
+  {
+    return &value_;
+  }
+  // A pointer reads like the pointer: * and -> reach what it points at.
+  std::remove_pointer_t<T>& operator*() const
+    requires std::is_pointer_v<T>
+  {
+    return *value_;
+  }
+  T operator->() const
+    requires std::is_pointer_v<T>
+  {
+    return value_;
+  }
   operator T&() & { return value_; }
   operator const T&() const& { return value_; }
 
