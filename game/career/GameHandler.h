@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Fresh.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Routine.h"
 #include "engine/core/SceneEvent.h"
@@ -165,12 +166,13 @@ class GameHandler : public Component {
   Routine ILevelFailed(float time);
   static void ButtonSound();
 
-  bool timeStop = true;
-  int LevelIndex = 0;
-  Handle<GameObject> currentLevel;
-  WatchVideoType rewardedAdType = WatchVideoType::KeepPlaying;
-  bool isDriftBhvr = false;
-  int currentBhvr = 0;
+  // The state of a level under way, which a copy does not carry.
+  Fresh<bool> timeStop{true};
+  Fresh<int> LevelIndex{0};
+  Handle<GameObject> currentLevel;  // set again at creation
+  Fresh<WatchVideoType> rewardedAdType{WatchVideoType::KeepPlaying};
+  Fresh<bool> isDriftBhvr{false};
+  Fresh<int> currentBhvr{0};
 };
 
 }  // namespace tarvelo

@@ -9,6 +9,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/core/Fresh.h"
 #include "engine/core/Handle.h"
 #include "engine/core/SceneEvent.h"
 #include "engine/core/Transform.h"
@@ -53,8 +54,9 @@ class CutScene : public Component {
   void Apply(const CutScenePose& pose);
   void Finish();
 
-  bool playing_ = false;
-  float elapsed_ = 0;
+  // A copy is not playing.
+  Fresh<bool> playing_{false};
+  Fresh<float> elapsed_{0.0f};
 };
 
 }  // namespace tarvelo
