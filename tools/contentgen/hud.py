@@ -128,14 +128,17 @@ CONTROL_SCHEMES = [("CtrlButtons", "BUTTONS"), ("CtrlWheel", "WHEEL"), ("CtrlTil
 VOLUMES = [("Master", "Master"), ("Music", "Music"), ("Sound", "Sound")]
 
 
-def pause_menu(resume, restart, home, choose_controls, extra=(), restart_active=False, name="PauseCanvas"):
+def pause_menu(resume, restart, home, choose_controls, extra=(), restart_active=False, name="PauseCanvas",
+               volumes=True):
     """Resume, restart, home, the control chooser (`choose_controls(n)` gives the bindings of
-    scheme n: 0 buttons, 1 wheel, 2 tilt) and the three volume sliders. `extra` goes between
-    the top row and the chooser."""
+    scheme n: 0 buttons, 1 wheel, 2 tilt) and, with `volumes`, the three volume sliders. `extra`
+    goes between the top row and the chooser."""
     restart_button = button("Restart", "RESTART", restart, offset=(0, 170), active=False if not restart_active else None)
-    controls = [button(key, label, choose_controls(n), offset=(-240 + 240 * n, -10), color="#ffffff")
+    # Light buttons (the chosen one is tinted), so their labels are dark.
+    controls = [button(key, label, choose_controls(n), offset=(-240 + 240 * n, -10), color="#ffffff",
+                       label_color="#1b2433")
                 for n, (key, label) in enumerate(CONTROL_SCHEMES)]
-    sliders = [slider(key, label, -90 - 60 * n) for n, (key, label) in enumerate(VOLUMES)]
+    sliders = [slider(key, label, -90 - 60 * n) for n, (key, label) in enumerate(VOLUMES)] if volumes else []
     p = panel(name, "PAUSED", size=(760, 560), children=[
         button("Resume", "RESUME", resume, offset=(-240, 170)),
         restart_button,
@@ -146,7 +149,8 @@ def pause_menu(resume, restart, home, choose_controls, extra=(), restart_active=
         *sliders,
     ])
     p.restart, p.controls = restart_button, controls
-    p.master, p.music, p.sound = sliders
+    if volumes:
+        p.master, p.music, p.sound = sliders
     return p
 
 
