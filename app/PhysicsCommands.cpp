@@ -122,7 +122,8 @@ glm::vec2 Flat(const glm::vec3& v) { return {v.x, v.z}; }
 // when something holds the car.
 class Driver {
  public:
-  static constexpr float kReach = 4;          // metres: arrived
+  static constexpr float kReach = 4;          // metres: arrived at a point
+  static constexpr float kThrough = 3;        // metres beyond an object: through it
   static constexpr float kPassed = 15;        // metres: beyond the target this close counts as passed
   static constexpr float kJoin = 25;          // metres: a start this close to the last goal follows on
   static constexpr float kBraking = 4.5f;     // m/s² planned for
@@ -156,7 +157,12 @@ class Driver {
     const float length = glm::length(leg);
     const glm::vec2 along = length > 1e-3f ? leg / length : forward;
     const float distance = glm::distance(at, point_);
-    if (distance < kReach || (glm::dot(at - point_, along) > 0 && distance < kPassed)) return Arrive();
+    // A point is reached close by or once passed; an object (a gate, an arch) only once the car
+    // is through it, so its trigger has seen the car.
+    const float beyond = glm::dot(at - point_, along);
+    if (target ? beyond > kThrough && distance < kPassed : distance < kReach || (beyond > 0 && distance < kPassed)) {
+      return Arrive();
+    }
     const double now = Time::TimeSinceStart();
     if (now - start_ > kGiveUp) {
       char buf[96];
@@ -166,10 +172,12 @@ class Driver {
 
     const Rigidbody* body = car->GetComponent<Rigidbody>();
     const float speed = body ? glm::dot(Flat(body->velocity()), forward) : 0.0f;
-    // The point to steer at: ahead of the car's place on the line, never past the target.
+    // The point to steer at: ahead of the car's place on the line; past a point target never,
+    // through an object straight on.
     const float done = std::clamp(glm::dot(at - from_, along), 0.0f, length);
     const float lookahead = std::max(6.0f, std::fabs(speed) * 0.8f);
-    const glm::vec2 aim = done + lookahead >= length ? point_ : from_ + along * (done + lookahead);
+    const float ahead = target ? done + lookahead : std::min(done + lookahead, length);
+    const glm::vec2 aim = from_ + along * ahead;
     const glm::vec2 to = aim - at;
     float error = std::atan2(to.x, to.y) - std::atan2(forward.x, forward.y);
     if (error > glm::pi<float>()) error -= glm::two_pi<float>();

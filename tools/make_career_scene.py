@@ -25,7 +25,7 @@ def pickup_template():
 
 def notice(name, label, sfx, colour):
     """A short notice in the middle of the screen with a sound, each time it is shown."""
-    return image(name, "#1b2433c0", anchor=(0.5, 0.5), size=(420, 64), offset=(0, 160), active=False,
+    return image(name, "#1b2433c0", anchor=(0.5, 1), size=(420, 64), offset=(0, -130), active=False,
                  extra=[comp("PlaySfxOnEnable", sfx=sfx, delay=0), comp("DisableObject", wait=1.2)],
                  children=[text("Label", label, size=(400, 60), font=30, bold=True, color=colour)])
 

@@ -187,30 +187,29 @@ def parked_pickup(x, z, heading, template):
     return car, marker
 
 
-def intro_poses(route, height=38, seconds_per_leg=2.6, back=30):
-    """A flight over a route: from behind and above the spawn point, over each step in turn,
-    looking ahead and down, ending over the finish."""
-    poses = []
-    points = list(route)
-    first = points[0]
-    second = points[1]
+def intro_poses(route, height=38, speed=24, back=30):
+    """A flight over a route at `speed` m/s: from behind and above the spawn point, over each
+    step in turn, looking ahead and down, and a moment over the finish at the end."""
+    first, second = route[0], route[1]
     d = math.hypot(second[0] - first[0], second[1] - first[1]) or 1
     start = (first[0] - (second[0] - first[0]) / d * back, first[1] - (second[1] - first[1]) / d * back)
-    points = [start] + points
-    t = 0.0
+    points = [start] + list(route)
+    poses, t = [], 0.0
     for k, (x, z) in enumerate(points):
-        nx, nz = points[min(k + 1, len(points) - 1)]
-        if k == len(points) - 1:
+        if k > 0:
+            px, pz = points[k - 1]
+            t += max(1.0, math.hypot(x - px, z - pz) / speed)
+        if k + 1 < len(points):
+            nx, nz = points[k + 1]
+        else:
             px, pz = points[k - 1]
             nx, nz = x + (x - px), z + (z - pz)
         yaw = math.degrees(math.atan2(nx - x, nz - z))
         pitch = 45 if k == len(points) - 1 else 32
         poses.append({"time": round(t, 3), "position": [round(x, 3), height, round(z, 3)],
                       "rotation": [pitch, round(yaw, 3), 0]})
-        t += seconds_per_leg
-    # A moment over the finish before the car is handed over.
     last = dict(poses[-1])
-    last["time"] = round(t - seconds_per_leg + 1.5, 3)
+    last["time"] = round(t + 1.5, 3)
     poses.append(last)
     return poses
 
