@@ -32,38 +32,40 @@ def notice(name, label, sfx, colour):
 
 def pause_menu(gh):
     """Resume, restart, home, rate, give up (the level ends as failed) and the control chooser."""
-    rate = button("Rate", "RATE US", [gh("Rate")], offset=(-180, -120), size=(260, 56), color="#ffc300")
+    rate = button("Rate", "RATE US", [gh("Rate")], offset=(-180, -120), size=(260, 56), color="#ffc300",
+                  click_sound=False)
     give_up = button("GiveUp", "GIVE UP", [gh("Resume"), gh("CancelKeepPlaying")], offset=(180, -120),
-                     size=(260, 56), color="#e76f51")
+                     size=(260, 56), color="#e76f51", click_sound=False)
     note = text("GiveUpNote", "Giving up ends the level as failed.", offset=(0, -190), size=(600, 40), font=20,
                 color="#adb5bd")
     return hud.pause_menu(resume=[gh("Resume")], restart=[gh("Restart")], home=[gh("Home")],
                           choose_controls=lambda n: [gh("SetMobileControls", n)], extra=[rate, give_up, note],
-                          restart_active=True, volumes=False)
+                          restart_active=True, volumes=False, click_sound=False)
 
 
 def button_row(buttons):
-    """Buttons along the bottom of a result screen, left to right."""
+    """Buttons along the bottom of a result screen, left to right; (key, label, bindings, colour,
+    whether the button clicks itself)."""
     gap = 190
     first = -gap * (len(buttons) - 1) / 2
     return [button(key, label, clicks, anchor=(0.5, 0), size=(170, 60), offset=(first + gap * n, 50), color=colour,
-                   font=20)
-            for n, (key, label, clicks, colour) in enumerate(buttons)]
+                   font=20, click_sound=clicks_itself)
+            for n, (key, label, clicks, colour, clicks_itself) in enumerate(buttons)]
 
 
 def result_screens(gh):
     """The success and the fail screen, and the coins line they share."""
     won = career.result_screen("LevelComplete", "LEVEL COMPLETE", "#2a9d8f", button_row([
-        ("Home", "HOME", [gh("Home")], "#6c757d"),
-        ("Restart", "RESTART", [gh("Restart")], "#2d7dd2"),
+        ("Home", "HOME", [gh("Home")], "#6c757d", False),
+        ("Restart", "RESTART", [gh("Restart")], "#2d7dd2", False),
         # Until rewarded videos exist the doubling is credited at once.
-        ("Double", "COINS x2", [gh("onCoins2X")], "#ffc300"),
-        ("Next", "NEXT", [gh("NextLevel")], "#2a9d8f"),
+        ("Double", "COINS x2", [gh("onCoins2X")], "#ffc300", True),
+        ("Next", "NEXT", [gh("NextLevel")], "#2a9d8f", False),
     ]))
     failed = career.result_screen("LevelFailed", "LEVEL FAILED", "#e63946", button_row([
-        ("Home", "HOME", [gh("Home")], "#6c757d"),
-        ("Skip", "SKIP TO LEVELS", [gh("onLevelSkip")], "#ffc300"),
-        ("Restart", "RETRY", [gh("Restart")], "#2a9d8f"),
+        ("Home", "HOME", [gh("Home")], "#6c757d", False),
+        ("Skip", "SKIP TO LEVELS", [gh("onLevelSkip")], "#ffc300", True),
+        ("Restart", "RETRY", [gh("Restart")], "#2a9d8f", False),
     ]))
     return won, failed, career.coins_line()
 
@@ -78,7 +80,7 @@ def generate(out):
     # The user interface. Go's bindings follow once the intro exists.
     handling = hud.handling_changer([gh("ChangeRoadGrip")], offset=(-80, -44))
     pause_button = button("PauseBtn", "II", [gh("Pause")], anchor=(0, 1), size=(64, 64), offset=(50, -44),
-                          color=hud.SHADE, font=28)
+                          color=hud.SHADE, font=28, click_sound=False)
     # The on-screen controls cover the screen, so the buttons go over them.
     driving = ui("HUD", stretch=True, active=False, children=[hud.drive_controls(), pause_button, handling])
     timer = hud.timer_panel()
