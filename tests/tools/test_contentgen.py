@@ -292,8 +292,12 @@ class CareerLevels(unittest.TestCase):
         self.assertEqual([g["transform"]["rotation"][1] for g in level.gates], [0, 90, 90])
         self.assertEqual(level.finish["transform"]["rotation"][1], 90)
         passed = [g["components"][1]["fields"]["OnCheckPointTriggerEvent"] for g in level.gates]
-        self.assertEqual([len(p) for p in passed], [1, 1, 2])
+        self.assertEqual([len(p) for p in passed], [1, 1, 3])
         self.assertEqual(passed[2][1]["operation"], "buyCarInGamewithCoins")
+        # The arch waits for the last gate: the route has to be driven.
+        self.assertIs(level.finish["active"], False)
+        self.assertIs(passed[2][2]["target"].target, level.finish)
+        self.assertEqual((passed[2][2]["operation"], passed[2][2]["argument"]), ("SetActive", True))
         self.assertEqual(level.route, [(0.0, -158.0), (0.0, -84.0), (0.0, -56.0), (28.0, -56.0), (84.0, -56.0),
                                        (140.0, -56.0)])
 

@@ -12,7 +12,7 @@ import math
 
 from . import city, tables
 from .files import GenerationError
-from .objects import box, comp, copy, fill, mesh, obj, ref
+from .objects import box, comp, copy, fill, mesh, obj, ref, show
 from .ui import button, image, panel, text
 
 PROGRESS_FILE = "LevelData"   # the progress file's name, the same in the level selection and the levels
@@ -74,9 +74,9 @@ def gate(name, number, x, z, heading, width, on_passed, colour=GATE_COLOUR):
 
 def finish_arch(x, z, heading, width):
     """The end of a level: a chequered arch whose trigger, tagged "EndLevelCheckPoint", ends the
-    level in success."""
+    level in success. Hidden until the last gate shows it."""
     half = width / 2 + 0.5
-    return obj("Finish", tag="EndLevelCheckPoint", pos=[x, 2.5, z], rot=[0, heading, 0],
+    return obj("Finish", tag="EndLevelCheckPoint", pos=[x, 2.5, z], rot=[0, heading, 0], active=False,
                comps=[box([width, 5, 3], trigger=True)],
                children=[
                    obj("PillarL", pos=[-half, 1.5, 0], scale=[1.2, 8, 1.2], comps=[mesh("Box", "#f8f9fa")]),
@@ -122,14 +122,18 @@ class Level:
 def level(number, row, where, on_gate, on_swap, pickup_template):
     """The content of level `number`: hidden until played, the spawn point first, then the gates,
     the arch and what the level needs besides. `on_gate` gives the bindings every gate runs,
-    `on_swap` those of the swap gate besides."""
+    `on_swap` those of the swap gate besides. The arch shows once the last gate is passed, so
+    the level is won only by driving its route."""
     width = row.get("gateWidth", city.ROAD)
     sx, sz, sh = city.at(row["spawn"], f"{where}.spawn", heading=True)
     spawn = obj("SpawnPoint", pos=[sx, 0.7, sz], rot=[0, sh, 0])
+    fx, fz, fh = place(row["finish"], f"{where}.finish")
+    arch = finish_arch(fx, fz, fh, city.ROAD)
     gates, route = [], [(sx, sz)]
     swap_car = swap_marker = None
-    for k, step in enumerate(row["route"]):
-        kind, value = next(iter(step.items()))
+    steps = [(k, *next(iter(step.items()))) for k, step in enumerate(row["route"])]
+    last_gate = max(k for k, kind, _ in steps if kind != "via")
+    for k, kind, value in steps:
         step_where = f"{where}.route[{k}].{kind}"
         if kind == "via":
             route.append(city.at(value, step_where))
@@ -143,11 +147,11 @@ def level(number, row, where, on_gate, on_swap, pickup_template):
             passed += on_swap
             colour = SWAP_COLOUR
             swap_car, swap_marker = parked_pickup(x, z, heading, pickup_template)
+        if k == last_gate:
+            passed.append(show(arch))
         gates.append(gate(f"Gate{gate_number}", gate_number, x, z, heading, width, passed, colour))
-    fx, fz, fh = place(row["finish"], f"{where}.finish")
     route.append((fx, fz))
     check_legs(route, where)
-    arch = finish_arch(fx, fz, fh, city.ROAD)
     children = [spawn] + gates + [arch]
     handler = {"checkpoints": [ref(g) for g in gates]}
     if swap_car:
