@@ -17,6 +17,7 @@
 #include "engine/ui/CoveredByDesign.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/ScrollView.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiEvents.h"
@@ -82,6 +83,14 @@ float Contrast(const Color& a, const Color& b) {
   return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
 }
 
+// The object whose picture a text is drawn on: its nearest parent with an Image.
+const GameObject* LabelGround(Text& label) {
+  for (Transform* t = label.transform().Parent(); t; t = t->Parent()) {
+    if (t->gameObject().GetComponent<Image>()) return &t->gameObject();
+  }
+  return nullptr;
+}
+
 // Each label of a button against the button as drawn (its colour under the button's own tint,
 // over a mid-grey scene where it lets the scene through).
 void CheckLabels(const std::string& sceneName, Button& button, std::vector<std::string>& problems) {
@@ -91,7 +100,7 @@ void CheckLabels(const std::string& sceneName, Button& button, std::vector<std::
   const Color drawn{image->color.r * tint.r, image->color.g * tint.g, image->color.b * tint.b, image->color.a * tint.a};
   const Color face = Over(drawn, {0.5f, 0.5f, 0.5f, 1});
   for (Text* label : button.gameObject().GetComponentsInChildren<Text>(true)) {
-    if (label->text.empty()) continue;
+    if (label->text.empty() || LabelGround(*label) != &button.gameObject()) continue;
     const float contrast = Contrast(Over(label->color, face), face);
     if (contrast < kMinContrast) {
       char ratio[16];
@@ -111,12 +120,13 @@ void CheckControl(const std::string& sceneName, Component& control, const Checke
   if (!UiLayout::Find(o, node)) return;  // not on a canvas
   const glm::vec2 centre = node.box.Center();
   const std::string at = " at " + Size(window);
+  // Scrolled out of its view: scrolled back when wanted.
+  if (!node.clip.Contains(centre) && o.GetComponentInParent<ScrollView>()) return;
   if (centre.x < 0 || centre.y < 0 || centre.x > static_cast<float>(window.width) ||
       centre.y > static_cast<float>(window.height)) {
     problems.push_back(sceneName + ": " + o.Path() + ": off the screen" + at);
     return;
   }
-  if (!node.clip.Contains(centre)) return;  // scrolled out of its view: scrolled back when wanted
   GameObject* met = UiEvents::ElementAt(centre);
   if (met && Within(met, o)) return;
   problems.push_back(sceneName + ": " + o.Path() + ": covered at its centre by " +

@@ -4,6 +4,6 @@
 
 namespace tarvelo {
 
-TARVELO_REGISTER(CoveredByDesign) { t.Field("reason", &CoveredByDesign::reason); }
+TARVELO_REGISTER(CoveredByDesign) { TARVELO_FIELDS(reason); }
 
 }  // namespace tarvelo

@@ -30,6 +30,10 @@ class UiEvents {
   // blocks it (a panel, a disabled button); null where the press reaches no element.
   static GameObject* ElementAt(glm::vec2 position);
 
+  // The object of the element the last press went to (a button, slider, field, ...); empty
+  // once that object is gone. It stays the same until another element is pressed.
+  static GameObject* LastPressed();
+
   static InputField* Focused();
   static void SetFocus(InputField* field);  // called by the field itself
   static void TypeText(const std::string& typed);

@@ -25,13 +25,14 @@ void CarRecovery::OnFrame() {
   const float dt = Time::DeltaTime();
   const Transform& t = car->transform();
   const glm::vec3 at = t.Position();
-  inWater_ = at.y < waterHeight ? inWater_ + dt : 0;
+  inWater_ = at.y < waterHeight ? inWater_ + dt : 0.0f;
   const auto* kit = car->GetComponent<VehicleController>();
   const bool upsideDown = t.Up().y < 0.3f && (!kit || kit->speed < 5);
-  flipped_ = upsideDown ? flipped_ + dt : 0;
+  flipped_ = upsideDown ? flipped_ + dt : 0.0f;
   if (at.y < lowestHeight || inWater_ >= sunkTime || flipped_ >= flippedTime) {
     if (!PutBack(*car)) Log::Info("CarRecovery: no road to put the car back on");
-    inWater_ = flipped_ = 0;
+    inWater_ = 0.0f;
+    flipped_ = 0.0f;
   }
 }
 
@@ -62,12 +63,6 @@ bool CarRecovery::PutBack(GameObject& car) {
   return true;
 }
 
-TARVELO_REGISTER(CarRecovery) {
-  t.Field("roads", &CarRecovery::roads);
-  t.Field("lowestHeight", &CarRecovery::lowestHeight);
-  t.Field("waterHeight", &CarRecovery::waterHeight);
-  t.Field("sunkTime", &CarRecovery::sunkTime);
-  t.Field("flippedTime", &CarRecovery::flippedTime);
-}
+TARVELO_REGISTER(CarRecovery) { TARVELO_FIELDS(roads, lowestHeight, waterHeight, sunkTime, flippedTime); }
 
 }  // namespace tarvelo

@@ -4,6 +4,7 @@
 // the car itself), or lying on its roof or side for a few seconds. The car is set on the
 // nearest lane of the road graph, facing along it, at rest.
 #include "engine/core/Component.h"
+#include "engine/core/Fresh.h"
 #include "engine/core/Handle.h"
 
 namespace tarvelo {
@@ -24,8 +25,8 @@ class CarRecovery : public Component {
   bool PutBack(GameObject& car);
 
  private:
-  float inWater_ = 0;
-  float flipped_ = 0;
+  Fresh<float> inWater_;
+  Fresh<float> flipped_;
 };
 
 }  // namespace tarvelo

@@ -14,6 +14,6 @@ void CoinsBalance::Show() {
   }
 }
 
-TARVELO_REGISTER(CoinsBalance) { t.Field("label", &CoinsBalance::label); }
+TARVELO_REGISTER(CoinsBalance) { TARVELO_FIELDS(label); }
 
 }  // namespace tarvelo

@@ -7,36 +7,16 @@ namespace tarvelo {
 TARVELO_ENUM(Wave, "Sine", "Square", "Triangle", "Saw", "Noise");
 
 TARVELO_REGISTER(ToneRecipe) {
-  t.Field("wave", &ToneRecipe::wave);
-  t.Field("start", &ToneRecipe::start);
-  t.Field("length", &ToneRecipe::length);
-  t.Field("frequency", &ToneRecipe::frequency);
-  t.Field("endFrequency", &ToneRecipe::endFrequency);
-  t.Field("gain", &ToneRecipe::gain);
-  t.Field("attack", &ToneRecipe::attack);
-  t.Field("decay", &ToneRecipe::decay);
-  t.Field("release", &ToneRecipe::release);
-  t.Field("lowpass", &ToneRecipe::lowpass);
-  t.Field("vibrato", &ToneRecipe::vibrato);
+  TARVELO_FIELDS(wave, start, length, frequency, endFrequency, gain, attack, decay, release, lowpass,
+                 vibrato);
 }
 
 TARVELO_REGISTER(NoteTrack) {
-  t.Field("wave", &NoteTrack::wave);
-  t.Field("step", &NoteTrack::step);
-  t.Field("gain", &NoteTrack::gain);
-  t.Field("attack", &NoteTrack::attack);
-  t.Field("decay", &NoteTrack::decay);
-  t.Field("release", &NoteTrack::release);
-  t.Field("lowpass", &NoteTrack::lowpass);
-  t.Field("notes", &NoteTrack::notes);
+  TARVELO_FIELDS(wave, step, gain, attack, decay, release, lowpass, notes);
 }
 
 TARVELO_REGISTER(ClipRecipe) {
-  t.Field("length", &ClipRecipe::length);
-  t.Field("volume", &ClipRecipe::volume);
-  t.Field("sampleRate", &ClipRecipe::sampleRate);
-  t.Field("tones", &ClipRecipe::tones);
-  t.Field("tracks", &ClipRecipe::tracks);
+  TARVELO_FIELDS(length, volume, sampleRate, tones, tracks);
 }
 
 }  // namespace tarvelo

@@ -7,14 +7,11 @@
 namespace tarvelo {
 
 void DamageDisplay::OnFrame() {
-  const VehicleController* c = watch_.Get(car);
+  const VehicleController* c = watch_->Get(car);
   const bool damaged = c && !c->repaired;
   if (GameObject* o = shownWhileDamaged.Get(); o && o->activeSelf() != damaged) o->SetActive(damaged);
 }
 
-TARVELO_REGISTER(DamageDisplay) {
-  t.Field("car", &DamageDisplay::car);
-  t.Field("shownWhileDamaged", &DamageDisplay::shownWhileDamaged);
-}
+TARVELO_REGISTER(DamageDisplay) { TARVELO_FIELDS(car, shownWhileDamaged); }
 
 }  // namespace tarvelo

@@ -2,6 +2,7 @@
 // Shows an object (a repair button, a warning) while the player's car carries the kit's damage
 // (dents from knocks) and hides it once the car is repaired.
 #include "engine/core/Component.h"
+#include "engine/core/Fresh.h"
 #include "engine/core/Handle.h"
 #include "kits/vehicle/PlayerCar.h"
 
@@ -20,7 +21,7 @@ class DamageDisplay : public Component {
   void OnFrame() override;
 
  private:
-  PlayerCarWatch watch_;
+  Fresh<PlayerCarWatch> watch_;
 };
 
 }  // namespace tarvelo

@@ -10,7 +10,7 @@
 namespace tarvelo {
 
 void FuelDisplay::OnFrame() {
-  const VehicleController* c = watch_.Get(car);
+  const VehicleController* c = watch_->Get(car);
   shown_ = c && c->fuelTankCapacity > 0 ? std::clamp(c->fuelTank / c->fuelTankCapacity, 0.0f, 1.0f) : 1.0f;
   // A tank that is not being used (missions fill it and stop the burn) warns of nothing.
   const bool low = c && c->useFuelConsumption && shown_ < lowShare;
@@ -22,13 +22,6 @@ void FuelDisplay::OnFrame() {
   if (GameObject* w = warning.Get(); w && w->activeSelf() != low) w->SetActive(low);
 }
 
-TARVELO_REGISTER(FuelDisplay) {
-  t.Field("car", &FuelDisplay::car);
-  t.Field("bar", &FuelDisplay::bar);
-  t.Field("warning", &FuelDisplay::warning);
-  t.Field("lowShare", &FuelDisplay::lowShare);
-  t.Field("normalColor", &FuelDisplay::normalColor);
-  t.Field("lowColor", &FuelDisplay::lowColor);
-}
+TARVELO_REGISTER(FuelDisplay) { TARVELO_FIELDS(car, bar, warning, lowShare, normalColor, lowColor); }
 
 }  // namespace tarvelo

@@ -2,6 +2,7 @@
 // A HUD fuel gauge of the player's car: a bar filled to the share of the tank left, and a warning
 // shown while the car burns fuel and less than `lowShare` of it is left, before the engine dies.
 #include "engine/core/Component.h"
+#include "engine/core/Fresh.h"
 #include "engine/core/Handle.h"
 #include "engine/data/Color.h"
 #include "kits/vehicle/PlayerCar.h"
@@ -28,8 +29,8 @@ class FuelDisplay : public Component {
   float Shown() const { return shown_; }
 
  private:
-  PlayerCarWatch watch_;
-  float shown_ = 1;
+  Fresh<PlayerCarWatch> watch_;
+  Fresh<float> shown_{1};
 };
 
 }  // namespace tarvelo

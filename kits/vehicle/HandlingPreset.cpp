@@ -52,19 +52,8 @@ HandlingPreset& HandlingPreset::Edit(int index) {
 }
 
 TARVELO_REGISTER(HandlingPreset) {
-  t.Field("name", &HandlingPreset::name);
-  t.Field("frontGrip", &HandlingPreset::frontGrip);
-  t.Field("rearGrip", &HandlingPreset::rearGrip);
-  t.Field("handbrakeGrip", &HandlingPreset::handbrakeGrip);
-  t.Field("rollInfluence", &HandlingPreset::rollInfluence);
-  t.Field("steerAngleLow", &HandlingPreset::steerAngleLow);
-  t.Field("steerAngleHigh", &HandlingPreset::steerAngleHigh);
-  t.Field("steerFadeSpeed", &HandlingPreset::steerFadeSpeed);
-  t.Field("steerSpeed", &HandlingPreset::steerSpeed);
-  t.Field("stabilityHelp", &HandlingPreset::stabilityHelp);
-  t.Field("driftHelp", &HandlingPreset::driftHelp);
-  t.Field("maxDriftAngle", &HandlingPreset::maxDriftAngle);
-  t.Field("downforce", &HandlingPreset::downforce);
+  TARVELO_FIELDS(name, frontGrip, rearGrip, handbrakeGrip, rollInfluence, steerAngleLow, steerAngleHigh,
+                 steerFadeSpeed, steerSpeed, stabilityHelp, driftHelp, maxDriftAngle, downforce);
 }
 
 }  // namespace tarvelo

@@ -17,13 +17,10 @@ void SpeedDisplay::OnCreated() {
 void SpeedDisplay::OnFrame() {
   Text* shown = text.Get();
   if (!shown) return;
-  const VehicleController* c = watch_.Get(car);
+  const VehicleController* c = watch_->Get(car);
   shown->SetText(std::to_string(c ? std::lround(c->speed) : 0L));
 }
 
-TARVELO_REGISTER(SpeedDisplay) {
-  t.Field("car", &SpeedDisplay::car);
-  t.Field("text", &SpeedDisplay::text);
-}
+TARVELO_REGISTER(SpeedDisplay) { TARVELO_FIELDS(car, text); }
 
 }  // namespace tarvelo

@@ -1,6 +1,7 @@
 #pragma once
 // A HUD read-out of the player's car's speed: whole km/h in a text.
 #include "engine/core/Component.h"
+#include "engine/core/Fresh.h"
 #include "engine/core/Handle.h"
 #include "kits/vehicle/PlayerCar.h"
 
@@ -20,7 +21,7 @@ class SpeedDisplay : public Component {
   void OnFrame() override;
 
  private:
-  PlayerCarWatch watch_;
+  Fresh<PlayerCarWatch> watch_;
 };
 
 }  // namespace tarvelo

@@ -99,7 +99,8 @@ void VehicleSound::OnDeactivated() { StopVoices(); }
 void VehicleSound::StopVoices() {
   Audio::Stop(engine_);
   Audio::Stop(squeal_);
-  engine_ = squeal_ = 0;
+  engine_ = VoiceId{0};
+  squeal_ = VoiceId{0};
 }
 
 float VehicleSound::Audibility() const {
@@ -141,7 +142,7 @@ void VehicleSound::OnFrame() {
     return;
   }
   const float dt = Time::DeltaTime();
-  revs_ += (TargetRevs(*car) - revs_) * Clamp01(dt * 8);
+  *revs_ += (TargetRevs(*car) - revs_) * Clamp01(dt * 8);
   if (!engine_) engine_ = Audio::PlayLoop(EngineClip(), 0);
   if (engine_) {
     Audio::SetPitch(engine_, idlePitch + (maxPitch - idlePitch) * revs_);
@@ -154,10 +155,10 @@ void VehicleSound::OnFrame() {
   }
   const float squeal = Clamp01((slide - squealFrom) / std::max(squealFull - squealFrom, 0.1f));
   if (squeal > 0.02f) {
-    squealQuiet_ = 0;
+    squealQuiet_ = 0.0f;
     if (!squeal_) squeal_ = Audio::PlayLoop(SquealClip(), 0);
   } else {
-    squealQuiet_ += dt;
+    *squealQuiet_ += dt;
   }
   if (squeal_) {
     Audio::SetVolume(squeal_, heard * squeal * 0.8f);
@@ -165,7 +166,7 @@ void VehicleSound::OnFrame() {
     // Quiet for a while: the channel goes back to the others.
     if (squealQuiet_ > 0.5f) {
       Audio::Stop(squeal_);
-      squeal_ = 0;
+      squeal_ = VoiceId{0};
     }
   }
 }
@@ -179,16 +180,8 @@ void VehicleSound::OnCollisionEnter(const Collision& collision) {
 }
 
 TARVELO_REGISTER(VehicleSound) {
-  t.Field("volume", &VehicleSound::volume);
-  t.Field("trafficVolume", &VehicleSound::trafficVolume);
-  t.Field("hearingDistance", &VehicleSound::hearingDistance);
-  t.Field("idlePitch", &VehicleSound::idlePitch);
-  t.Field("maxPitch", &VehicleSound::maxPitch);
-  t.Field("gears", &VehicleSound::gears);
-  t.Field("squealFrom", &VehicleSound::squealFrom);
-  t.Field("squealFull", &VehicleSound::squealFull);
-  t.Field("knockFrom", &VehicleSound::knockFrom);
-  t.Field("knockFull", &VehicleSound::knockFull);
+  TARVELO_FIELDS(volume, trafficVolume, hearingDistance, idlePitch, maxPitch, gears, squealFrom, squealFull,
+                 knockFrom, knockFull);
 }
 
 }  // namespace tarvelo

@@ -6,6 +6,7 @@
 // (the main camera) and silent beyond `hearingDistance`, so only the traffic close by is heard.
 // The clips are the kit's own, made from recipes the first time a car needs them.
 #include "engine/core/Component.h"
+#include "engine/core/Fresh.h"
 #include "engine/core/Handle.h"
 #include "kits/audio/AudioBackend.h"
 
@@ -44,11 +45,12 @@ class VehicleSound : public Component {
   float TargetRevs(const VehicleController& car) const;
   void StopVoices();
 
+  // A copy plays nothing yet: the voices are this car's own.
   Handle<VehicleController> car_;
-  VoiceId engine_ = 0;
-  VoiceId squeal_ = 0;
-  float revs_ = 0;
-  float squealQuiet_ = 0;  // seconds the squeal has been silent
+  Fresh<VoiceId> engine_;
+  Fresh<VoiceId> squeal_;
+  Fresh<float> revs_;
+  Fresh<float> squealQuiet_;  // seconds the squeal has been silent
 };
 
 }  // namespace tarvelo
