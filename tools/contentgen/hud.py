@@ -77,17 +77,23 @@ def _arrow_button(name, label, offset, action):
                  children=[text("Label", label, size=[110, 110], font=44, bold=True, color="#1b2433")])
 
 
+def _layer(name, children, active=None):
+    """A see-through layer over the whole screen that holds controls; presses go through it
+    to whatever lies beneath (the HUD's buttons)."""
+    return ui(name, stretch=True, active=active, children=children)
+
+
 def drive_controls(name="DriveControls"):
     """The three on-screen control sets (buttons, wheel, tilt), one shown at a time."""
-    buttons = image("Buttons", "#00000000", stretch=True, children=[
+    buttons = _layer("Buttons", children=[
         _arrow_button("Left", "<", (90, 90), "Left"),
         _arrow_button("Right", ">", (230, 90), "Right"),
     ] + pedals())
-    wheel = image("Wheel", "#00000000", stretch=True, active=False, children=[
+    wheel = _layer("Wheel", active=False, children=[
         image("SteeringWheel", "#ffffffa0", anchor=(0, 0), size=(220, 220), offset=(160, 150), sprite="Circle",
               extra=[comp("SteeringWheel")]),
     ] + pedals())
-    tilt = image("Tilt", "#00000000", stretch=True, active=False, children=pedals())
+    tilt = _layer("Tilt", active=False, children=pedals())
     c = ui(name, stretch=True, comps=[comp("DrivingControls", buttonControls=ref(buttons), wheelControls=ref(wheel),
                                            tiltControls=ref(tilt))],
            children=[buttons, wheel, tilt])

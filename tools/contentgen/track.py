@@ -123,9 +123,11 @@ class Track:
         return f"{kind}{n}"
 
     def _grow(self, point, margin=0.0):
+        """Takes in a point of the road, and `margin` metres round it across (not up)."""
         for i in range(3):
-            self._low[i] = min(self._low[i], point[i] - margin)
-            self._high[i] = max(self._high[i], point[i] + margin)
+            m = 0.0 if i == 1 else margin
+            self._low[i] = min(self._low[i], point[i] - m)
+            self._high[i] = max(self._high[i], point[i] + m)
 
     def slab(self, kind, centre, size, pitch_up, yaw, roll, tiles=None):
         """A box whose top face is centred on `centre` (the surface point), tipped and rolled,
