@@ -102,7 +102,7 @@ def user_interface(sc):
     root = canvas([status, controls, pickup, go, pause, won, lost])
     events = {
         "eventLevelStart": [show(go), show(status), show(controls), show(won, False), show(lost, False)],
-        "eventPause": [show(pause), show(controls, False)],
+        "eventPause": [show(pause), show(controls, False), show(go, False)],
         "eventResume": [show(pause, False), show(controls)],
         "eventWin": [show(status, False), show(controls, False), show(won)],
         "eventFail": [show(status, False), show(controls, False), show(lost)],

@@ -146,7 +146,9 @@ def pause_menu(resume, restart, home, choose_controls, extra=(), restart_active=
     scheme n: 0 buttons, 1 wheel, 2 tilt) and the three volume sliders. `extra` goes between
     the top row and the chooser."""
     restart_button = button("Restart", "RESTART", restart, offset=(0, 170), active=False if not restart_active else None)
-    controls = [button(key, label, choose_controls(n), offset=(-240 + 240 * n, -10), color="#ffffff")
+    # Light buttons (the controller tints the chosen one), so their labels are dark.
+    controls = [button(key, label, choose_controls(n), offset=(-240 + 240 * n, -10), color="#ffffff",
+                       label_color="#1b2433")
                 for n, (key, label) in enumerate(CONTROL_SCHEMES)]
     sliders = [slider(key, label, -90 - 60 * n) for n, (key, label) in enumerate(VOLUMES)]
     p = panel(name, "PAUSED", size=(760, 560), children=[

@@ -29,7 +29,7 @@ ROAD = "#8d96a3"
 # How each kind of slab is drawn: its colour (None: the track's) and texture.
 LOOKS = {
     "Road": (None, "Asphalt"), "Curve": (None, "Asphalt"), "Pipe": (None, "Asphalt"),
-    "Kicker": ("#e76f51", None), "Landing": ("#f4a261", None),
+    "Kicker": ("#d1495b", None), "Landing": ("#e0803a", None),
     "Beam": ("#e9c46a", "Checker"), "Wall": ("#7f93a8", "Pavement"), "Rail": ("#f1faee", "Stripes"),
 }
 
