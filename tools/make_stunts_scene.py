@@ -74,7 +74,9 @@ def tracks():
 def user_interface(sc):
     timer = hud.timer_panel(offset=(0, -40), active=True)
     pause_button = hud.pause_button([sc("Pause")])
-    status = ui("Hud", stretch=True, children=[timer, pause_button])
+    # Back to the last save point, for a car stuck on its roof or facing the wrong way.
+    reset = hud.hud_button("ResetBtn", "RESET", [sc("ResetCarToPosition")], (-80, -44))
+    status = ui("Hud", stretch=True, children=[timer, pause_button, reset])
     controls = hud.drive_controls()
     pickup = hud.pickup_popup()
     go = hud.banner("GO!", name="Go")
