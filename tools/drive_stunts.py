@@ -58,10 +58,22 @@ def header_args(lines):
     return []
 
 
+# Options of a window only; the driver's runs are headless.
+WINDOW_OPTIONS = {"--windowed": 0, "--fullscreen": 0, "--resolution": 1, "--render-scale": 1}
+
+
 class Game:
     def __init__(self, binary, args):
         self.binary = binary
-        self.args = args
+        self.args = []
+        skip = 0
+        for a in args:
+            if skip:
+                skip -= 1
+            elif a in WINDOW_OPTIONS:
+                skip = WINDOW_OPTIONS[a]
+            else:
+                self.args.append(a)
 
     def look(self, prefix):
         """Runs the script lines and reports the car's place, heading and speed at their end."""
