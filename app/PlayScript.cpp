@@ -5,9 +5,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <utility>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -65,13 +67,18 @@ void PlayScript::RegisterCommand(const std::string& name, CommandHandler handler
 bool PlayScript::HasCommand(const std::string& name) { return Commands().count(name) > 0; }
 
 bool PlayScript::LoadFile(const std::string& path, std::string& error) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    error = "play script \"" + path + "\" is a folder, not a file";
+    return false;
+  }
   std::ifstream in(path);
-  if (!in) {
+  std::stringstream text;
+  if (in) text << in.rdbuf();
+  if (!in || in.bad()) {
     error = "cannot read play script \"" + path + "\"";
     return false;
   }
-  std::stringstream text;
-  text << in.rdbuf();
   return LoadText(text.str(), error);
 }
 
@@ -100,6 +107,8 @@ bool PlayScript::LoadText(const std::string& text, std::string& error) {
     if (!line.words.empty()) lines_.push_back(std::move(line));
   }
   next_ = 0;
+  waiting_ = nullptr;
+  then_ = nullptr;
   finished_ = false;
   exitCode_ = 0;
   return true;
@@ -129,6 +138,11 @@ bool PlayScript::ParseInt(const std::string& text, long& out) {
   return ec == std::errc() && end == text.data() + text.size();
 }
 
+bool PlayScript::ParseInt(const std::string& text, int& out) {
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  return ec == std::errc() && end == text.data() + text.size();
+}
+
 GameObject* PlayScript::FindPath(const std::string& path) { return FindObject(path, true); }
 
 void PlayScript::Stop(int code, const ScriptLine* line, const std::string& message) {
@@ -140,31 +154,45 @@ void PlayScript::Stop(int code, const ScriptLine* line, const std::string& messa
   }
 }
 
+bool PlayScript::Settle(const CommandResult& result, const ScriptLine& line) {
+  switch (result.kind) {
+    case CommandResult::Kind::Failed:
+      Stop(1, &line, result.message);
+      return false;
+    case CommandResult::Kind::Error:
+      Stop(2, &line, result.message);
+      return false;
+    case CommandResult::Kind::Done:
+    case CommandResult::Kind::Wait:
+      break;
+  }
+  return true;
+}
+
 PlayScript::Status PlayScript::Tick() {
   if (finished_) return Status::Finished;
   if (waiting_) {
     if (!waiting_()) return Status::Running;
     waiting_ = nullptr;
+    if (then_) {
+      const CommandResult after = std::exchange(then_, nullptr)();
+      if (!Settle(after, lines_[waitingLine_])) return Status::Finished;
+    }
   }
   while (next_ < lines_.size()) {
-    const ScriptLine& line = lines_[next_++];
+    const size_t at = next_++;
+    const ScriptLine& line = lines_[at];
     CommandResult result = Run(line);
-    switch (result.kind) {
-      case CommandResult::Kind::Done:
-        if (finished_) return Status::Finished;
-        break;
-      case CommandResult::Kind::Wait:
-        if (result.until && !result.until()) {
-          waiting_ = std::move(result.until);
-          return Status::Running;
-        }
-        break;
-      case CommandResult::Kind::Failed:
-        Stop(1, &line, result.message);
-        return Status::Finished;
-      case CommandResult::Kind::Error:
-        Stop(2, &line, result.message);
-        return Status::Finished;
+    if (!Settle(result, line)) return Status::Finished;
+    if (result.kind == CommandResult::Kind::Done && finished_) return Status::Finished;
+    if (result.kind == CommandResult::Kind::Wait) {
+      if (result.until && !result.until()) {
+        waiting_ = std::move(result.until);
+        then_ = std::move(result.then);
+        waitingLine_ = at;
+        return Status::Running;
+      }
+      if (result.then && !Settle(result.then(), line)) return Status::Finished;
     }
   }
   finished_ = true;
