@@ -148,6 +148,7 @@ Attempt Failure(sqlite3* db, int rc = 0) {
   Attempt a;
   a.rc = rc ? rc : (db ? sqlite3_extended_errcode(db) : SQLITE_CANTOPEN);
   a.sysErrno = db ? sqlite3_system_errno(db) : 0;
+  if (a.sysErrno == 0) a.sysErrno = StorageFaults::LastError();
   a.corrupt = IsCorruptCode(a.rc);
   a.message = db && !rc ? sqlite3_errmsg(db) : sqlite3_errstr(a.rc);
   return a;
@@ -189,6 +190,7 @@ bool TableExists(sqlite3* db) {
 Attempt OpenWritable(Store& s, const std::string& path, ValueMap& values, int busyMillis) {
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
   const bool inMemory = path == ":memory:";
+  StorageFaults::ClearLastError();
   int rc = sqlite3_open_v2(path.c_str(), &s.db, flags, inMemory ? nullptr : StorageFaults::VfsName());
   auto fail = [&](int code = 0) {
     Attempt a = Failure(s.db, code);
@@ -320,12 +322,11 @@ std::string TimeStamp() {
   return text;
 }
 
-// Renames the database with its journal files to a name no file has yet. False when the
-// database itself could not be moved (it is then left exactly where it was).
-bool MoveAside(const std::string& path) {
+// Renames the database with its journal files to a name no file has yet. False (with the
+// reason in `ec`) when the database itself could not be moved: it is then left as it was.
+bool MoveAside(const std::string& path, std::error_code& ec) {
   const std::string base = path + ".corrupt-" + TimeStamp();
   std::string target = base;
-  std::error_code ec;
   for (int n = 2; fs::exists(target, ec) || fs::exists(target + "-wal", ec) || fs::exists(target + "-shm", ec); ++n) {
     target = base + "-" + std::to_string(n);
   }
@@ -335,8 +336,11 @@ bool MoveAside(const std::string& path) {
   }
   for (const char* suffix : {"-wal", "-shm"}) {
     const std::string from = path + suffix;
-    if (!fs::exists(from, ec)) continue;
-    if (!StorageFaults::Rename(from, target + suffix, ec)) Log::Info("Prefs: could not move ", from, " aside: ", ec.message());
+    std::error_code journal;
+    if (!fs::exists(from, journal)) continue;
+    if (!StorageFaults::Rename(from, target + suffix, journal)) {
+      Log::Info("Prefs: could not move ", from, " aside: ", journal.message());
+    }
   }
   Log::Info("Prefs: settings store ", path, " was unreadable; moved aside to ", target, ", starting fresh");
   return true;
@@ -351,7 +355,7 @@ Trouble Classify(const Attempt& a) {
     return Trouble::ReadOnly;
   }
   if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) return Trouble::Busy;
-  if (primary == SQLITE_IOERR || primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB) return Trouble::IoError;
+  if (primary == SQLITE_IOERR || a.sysErrno == EIO || primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB) return Trouble::IoError;
   return Trouble::Unusable;
 }
 
@@ -440,6 +444,7 @@ bool Flush(Store& s) {
   if (!s.Pending()) return true;
   if (!s.db) return false;
   if (StoreTrace::Enabled()) StoreTrace::Commit(kStoreName, PendingChanges(s));
+  StorageFaults::ClearLastError();
   const bool batch = (s.clearPending ? 1u : 0u) + s.dirty.size() > 1;
   bool ok = !batch || Exec(s.db, "BEGIN IMMEDIATE");
   if (ok && s.clearPending) ok = Step(s.eraseAll);
@@ -631,11 +636,15 @@ bool Prefs::Open(const std::string& path) {
   Attempt a = OpenWritable(s, path, s.values, 500);
   if (!a.ok && a.corrupt && ConfirmUnreadable(path)) {
     s.values.clear();
-    if (MoveAside(path)) {
+    std::error_code moved;
+    if (MoveAside(path, moved)) {
       s.movedAside = true;
       a = OpenWritable(s, path, s.values, 500);
     } else {
       s.detached = true;  // the damaged file stays; nothing is written over it
+      a.rc = SQLITE_CANTOPEN;
+      a.sysErrno = moved.value();
+      a.message = "a damaged store could not be moved aside: " + moved.message();
     }
   }
   if (!a.ok) {

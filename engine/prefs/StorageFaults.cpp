@@ -10,6 +10,7 @@
 #include <map>
 #include <new>
 #include <string>
+#include <utility>
 
 namespace tarvelo {
 namespace {
@@ -23,6 +24,8 @@ struct FaultState {
   int64_t peak = 0;
   std::map<std::string, int64_t> sizes;  // by path; "-shm" files too
   sqlite3_vfs* real = nullptr;
+  int injectedErrno = 0;  // the system error of the last failure made here
+  int lastError = 0;      // the system error of the last failed file call, made here or not
 };
 
 // Never destroyed: the store closes its database from a static destructor at exit.
@@ -84,6 +87,18 @@ void Forget(const std::string& path) {
 // The error a failed call reports, with the system error SQLite asks for afterwards.
 int Fail(int rc, int err) {
   errno = err;
+  F().injectedErrno = err;
+  F().lastError = err;
+  return rc;
+}
+
+// Notes the system error of a call the system's layer failed (it keeps the file's own).
+int Noted(int rc, sqlite3_file* real) {
+  if (rc != SQLITE_OK && rc != SQLITE_BUSY && rc != SQLITE_IOERR_SHORT_READ) {
+    int err = errno;
+    if (real && real->pMethods) real->pMethods->xFileControl(real, SQLITE_FCNTL_LAST_ERRNO, &err);
+    if (err) F().lastError = err;
+  }
   return rc;
 }
 
@@ -119,7 +134,7 @@ int Write(sqlite3_file* f, const void* buffer, int amount, sqlite3_int64 offset)
     const int64_t end = offset + amount;
     const int64_t grow = std::max<int64_t>(0, end - Size(*w->path));
     if (!TakeRoom(grow)) return Fail(SQLITE_FULL, ENOSPC);
-    const int rc = w->real->pMethods->xWrite(w->real, buffer, amount, offset);
+    const int rc = Noted(w->real->pMethods->xWrite(w->real, buffer, amount, offset), w->real);
     if (rc == SQLITE_OK && grow > 0) {
       Resize(*w->path, end);
     } else if (rc != SQLITE_OK) {
@@ -137,7 +152,7 @@ int Truncate(sqlite3_file* f, sqlite3_int64 size) {
     if (Is(StorageFaults::Kind::WriteError)) return Fail(SQLITE_IOERR_TRUNCATE, EIO);
     const int64_t grow = std::max<int64_t>(0, size - Size(*w->path));
     if (!TakeRoom(grow)) return Fail(SQLITE_FULL, ENOSPC);
-    const int rc = w->real->pMethods->xTruncate(w->real, size);
+    const int rc = Noted(w->real->pMethods->xTruncate(w->real, size), w->real);
     if (rc == SQLITE_OK) {
       Resize(*w->path, size);
     } else {
@@ -151,7 +166,7 @@ int Truncate(sqlite3_file* f, sqlite3_int64 size) {
 int Sync(sqlite3_file* f, int flags) {
   FaultFile* w = Wrap(f);
   if (w->path && Is(StorageFaults::Kind::WriteError)) return Fail(SQLITE_IOERR_FSYNC, EIO);
-  return w->real->pMethods->xSync(w->real, flags);
+  return Noted(w->real->pMethods->xSync(w->real, flags), w->real);
 }
 
 int FileSize(sqlite3_file* f, sqlite3_int64* size) { return Real(f)->pMethods->xFileSize(Real(f), size); }
@@ -179,7 +194,7 @@ int ShmMap(sqlite3_file* f, int region, int regionSize, int extend, void volatil
       return Fail(SQLITE_IOERR_SHMSIZE, Is(StorageFaults::Kind::ReadOnly) ? EROFS : EIO);
     }
     if (!TakeRoom(grow)) return Fail(SQLITE_IOERR_SHMSIZE, ENOSPC);
-    const int rc = w->real->pMethods->xShmMap(w->real, region, regionSize, extend, out);
+    const int rc = Noted(w->real->pMethods->xShmMap(w->real, region, regionSize, extend, out), nullptr);
     if (rc == SQLITE_OK) {
       w->shmMapped = true;
       if (grow > 0) Resize(shm, need);
@@ -242,7 +257,7 @@ int Open(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* file, int flags,
   }
   (void)vfs;
   int realFlags = 0;
-  const int rc = f.real->xOpen(f.real, name, w->real, flags, &realFlags);
+  const int rc = Noted(f.real->xOpen(f.real, name, w->real, flags, &realFlags), nullptr);
   if (outFlags) *outFlags = realFlags;
   if (rc != SQLITE_OK) {
     w->real->pMethods = nullptr;
@@ -280,7 +295,12 @@ void DlClose(sqlite3_vfs*, void* handle) { F().real->xDlClose(F().real, handle);
 int Randomness(sqlite3_vfs*, int size, char* out) { return F().real->xRandomness(F().real, size, out); }
 int Sleep(sqlite3_vfs*, int micros) { return F().real->xSleep(F().real, micros); }
 int CurrentTime(sqlite3_vfs*, double* out) { return F().real->xCurrentTime(F().real, out); }
-int GetLastError(sqlite3_vfs*, int size, char* out) { return F().real->xGetLastError(F().real, size, out); }
+// SQLite asks for the system error after a failure; one made here reports its own, whatever
+// later calls did to errno.
+int GetLastError(sqlite3_vfs*, int size, char* out) {
+  if (const int injected = std::exchange(F().injectedErrno, 0)) return injected;
+  return F().real->xGetLastError(F().real, size, out);
+}
 int CurrentTimeInt64(sqlite3_vfs*, sqlite3_int64* out) { return F().real->xCurrentTimeInt64(F().real, out); }
 
 sqlite3_vfs* Register() {
@@ -328,6 +348,8 @@ void StorageFaults::SetFreeBytes(int64_t bytes) {
 }
 
 int64_t StorageFaults::FreeBytes() { return F().free; }
+int StorageFaults::LastError() { return F().lastError; }
+void StorageFaults::ClearLastError() { F().lastError = 0; }
 int64_t StorageFaults::UsedBytes() { return F().used; }
 int64_t StorageFaults::PeakBytes() { return F().peak; }
 void StorageFaults::ResetPeak() { F().peak = F().used; }

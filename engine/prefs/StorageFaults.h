@@ -32,6 +32,11 @@ class StorageFaults {
   static void SetFreeBytes(int64_t bytes);
   static int64_t FreeBytes();
 
+  // The system error (errno) of the last file call that failed beneath the store, injected or
+  // real; 0 after ClearLastError(). SQLite itself does not keep it for failed writes.
+  static int LastError();
+  static void ClearLastError();
+
   // Bytes the store's files hold now, and the most they held since ResetPeak().
   static int64_t UsedBytes();
   static int64_t PeakBytes();
