@@ -18,6 +18,8 @@ TARVELO_REGISTER(ToneRecipe) {
   t.Field("release", &ToneRecipe::release);
   t.Field("lowpass", &ToneRecipe::lowpass);
   t.Field("vibrato", &ToneRecipe::vibrato);
+  t.Range("start", &ToneRecipe::start, 0.0f, static_cast<float>(kMaxClipSeconds));
+  t.Range("length", &ToneRecipe::length, 0.0f, static_cast<float>(kMaxClipSeconds));
 }
 
 TARVELO_REGISTER(NoteTrack) {
@@ -29,6 +31,7 @@ TARVELO_REGISTER(NoteTrack) {
   t.Field("release", &NoteTrack::release);
   t.Field("lowpass", &NoteTrack::lowpass);
   t.Field("notes", &NoteTrack::notes);
+  t.Range("step", &NoteTrack::step, 0.0f, static_cast<float>(kMaxClipSeconds));
 }
 
 TARVELO_REGISTER(ClipRecipe) {
@@ -37,6 +40,10 @@ TARVELO_REGISTER(ClipRecipe) {
   t.Field("sampleRate", &ClipRecipe::sampleRate);
   t.Field("tones", &ClipRecipe::tones);
   t.Field("tracks", &ClipRecipe::tracks);
+  // The length its tones and tracks add up to, the rate and the rendering work.
+  t.Check([](const ClipRecipe& recipe, ReadContext& ctx) {
+    if (const std::string problem = RecipeProblem(recipe); !problem.empty()) ctx.Error(problem);
+  });
 }
 
 }  // namespace tarvelo

@@ -28,6 +28,10 @@ TARVELO_REGISTER(DestructionController) {
   t.Field("fadeTime", &DestructionController::fadeTime);
   t.Field("pieceDensity", &DestructionController::pieceDensity);
   t.Field("minPieceMass", &DestructionController::minPieceMass);
+  // Pieces are objects with bodies, made up front: a scene cannot ask for millions.
+  t.Range("piecesPerAxis", &DestructionController::piecesPerAxis, 1, 16);
+  t.Range("maxPiecesPerObject", &DestructionController::maxPiecesPerObject, 0, 1024);
+  t.Range("poolSize", &DestructionController::poolSize, 0, 2048);
   t.Field("pieceDrag", &DestructionController::pieceDrag);
   t.Field("pieceAngularDrag", &DestructionController::pieceAngularDrag);
   t.Field("pieceLayer", &DestructionController::pieceLayer);

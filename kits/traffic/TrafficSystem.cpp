@@ -52,6 +52,7 @@ TARVELO_REGISTER(TrafficSystem) {
   t.Operation<GameObject*>("SetPlayer", &TrafficSystem::SetPlayerObject);
   t.Operation("ClearPlayer", &TrafficSystem::ClearPlayer);
   t.Operation<float>("SetDensity", &TrafficSystem::SetDensity);
+  t.Range("maxCars", &TrafficSystem::maxCars, 0, 500);  // each car is a template copy
 }
 
 namespace {

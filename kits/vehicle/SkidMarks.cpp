@@ -73,6 +73,7 @@ TARVELO_REGISTER(SkidMarks) {
   t.Field("markLength", &SkidMarks::markLength);
   t.Field("maxMarks", &SkidMarks::maxMarks);
   t.Field("color", &SkidMarks::color);
+  t.Range("maxMarks", &SkidMarks::maxMarks, 0, 4096);  // each mark is an object
 }
 
 }  // namespace tarvelo
