@@ -3,7 +3,9 @@
 #   ./tarvelo.sh play [game options]   install what is missing, build, start the game
 #   ./tarvelo.sh test                  install, build, run every test (unit, sanitizers, play scripts)
 #   ./tarvelo.sh bench                 install, build, run every benchmark, print the figures
-#   ./tarvelo.sh fuzz SECONDS          fuzz the scene loader for SECONDS
+#   ./tarvelo.sh fuzz SECONDS          fuzz every reader of outside data, SECONDS each
+#   ./tarvelo.sh stress [KILLS]        kill the game at random moments, check nothing is lost
+#   ./tarvelo.sh soak MINUTES          random play through every scene, memory sampled
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -98,13 +100,20 @@ cmd_fuzz() {
   exec ./fuzz/run.sh "${1:-60}"
 }
 
+cmd_stress() {
+  install_packages
+  build_main
+  ./build/tests/stress/tarvelo-stress --game build/tarvelo --flows tests/stress/flows --kills "${1:-1000}"
+}
+
 case "${1:-}" in
   play) shift; cmd_play "$@" ;;
   test) shift; cmd_test ;;
   bench) shift; cmd_bench ;;
   fuzz) shift; cmd_fuzz "$@" ;;
+  stress) shift; cmd_stress "$@" ;;
   *)
-    echo "usage: ./tarvelo.sh play|test|bench|fuzz SECONDS" >&2
+    echo "usage: ./tarvelo.sh play|test|bench|fuzz SECONDS|stress [KILLS]|soak MINUTES" >&2
     exit 2
     ;;
 esac

@@ -95,6 +95,8 @@ int Run(const Options& options, const char* argv0) {
   }
   Runtime::ApplicationQuit();
   Prefs::Save();
+  // The most bytes the settings store's files took on disk at once in this run.
+  if (options.traceStores) std::cout << "store-space prefs " << StorageFaults::PeakBytes() << std::endl;
   return code;
 }
 
