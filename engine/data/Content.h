@@ -49,6 +49,10 @@ class ContentLibrary {
     size_t objects = 0;
   };
   TemplateSize SizeOf(const GameObject* root) const;
+  // The most objects one scene or template file may expand to (kMaxObjectsPerFile unless a
+  // tool or test sets another).
+  size_t ObjectLimit() const { return objectLimit_; }
+  void SetObjectLimit(size_t limit) { objectLimit_ = limit; }
   // Loads a resource of whatever type its file names; null (with messages) when it does not load.
   const TypeInfo* ResourceType(std::string_view name, std::vector<std::string>* errors);
   // The name of a template root or a loaded resource; empty when it is neither.
@@ -71,6 +75,7 @@ class ContentLibrary {
   std::map<std::string, std::unique_ptr<ResourceEntry>, std::less<>> resources_;
   std::map<const GameObject*, TemplateSize> sizes_;  // by template root
   int loadingTemplates_ = 0;  // templates being loaded inside one another now
+  size_t objectLimit_ = kMaxObjectsPerFile;
 };
 
 // The library game code reads from (set by LoadSceneList, or SetContentDir; default "content").

@@ -197,15 +197,15 @@ class TreeLoader {
   // Counts objects against the file's limit; past it nothing more is built (and the one
   // object that went over is the one reported).
   bool Count(size_t more) {
-    if (objects_ + more <= kMaxObjectsPerFile) {
+    if (objects_ + more <= content_.ObjectLimit()) {
       objects_ += more;
       return true;
     }
     full_ = true;
     return false;
   }
-  static std::string TooMany() {
-    return "the file expands to more than " + std::to_string(kMaxObjectsPerFile) + " objects";
+  std::string TooMany() const {
+    return "the file expands to more than " + std::to_string(content_.ObjectLimit()) + " objects";
   }
 
   ReadContext Context(const std::string& path, const std::string& typeName) {

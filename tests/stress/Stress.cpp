@@ -406,6 +406,7 @@ int main(int argc, char** argv) {
   int kills = 0;
   int lost = 0;
   int unclean = 0;
+  int midWrite = 0;  // kills that came while a write was being made durable
   int attempts = 0;
   while (kills < s.kills && attempts < s.kills * 3 + 10) {
     ++attempts;
@@ -420,6 +421,7 @@ int main(int argc, char** argv) {
 
     const Fresh fresh = FreshStart(s, data);
     const auto inFlight = trace.InFlight();
+    midWrite += inFlight.empty() ? 0 : 1;
     std::set<std::string> stores;
     for (const auto& [store, entries] : model) stores.insert(store);
     for (const auto& [store, entries] : fresh.state) stores.insert(store);
@@ -458,6 +460,7 @@ int main(int argc, char** argv) {
     model = fresh.state;
   }
 
+  std::cout << midWrite << " of the kills came while a write was being committed\n";
   std::cout << "figure kill_points " << kills << " count\n"
             << "figure kill_points_lost " << lost << " keys\n"
             << "figure store_space_needed " << (spaceNeeded + 1023) / 1024 << " KB" << std::endl;

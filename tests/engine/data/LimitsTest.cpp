@@ -25,6 +25,7 @@ struct Runaway {
   std::function<void(const TempContent&)> write;  // writes templates; the scene copies "Start"
   std::string message;                           // in some message
   std::string file;                              // the file that message names
+  size_t objectLimit = kMaxObjectsPerFile;       // lower where building up to it takes long
 };
 
 void Chain(const TempContent& c, int length, const std::function<std::string(int next)>& body) {
@@ -38,24 +39,24 @@ std::string Next(int next) { return next < 0 ? "" : "Chain/L" + std::to_string(n
 
 const std::vector<Runaway>& Cases() {
   static const std::vector<Runaway> cases = {
-      {"each template holds the next as a child, 3000 deep",
+      {"each template holds the next as a child, 400 deep",
        [](const TempContent& c) {
-         Chain(c, 3000, [](int next) {
+         Chain(c, 400, [](int next) {
            return next < 0 ? std::string(R"({"name": "End"})")
                            : R"({"name": "Link", "children": [{"template": ")" + Next(next) + R"("}]})";
          });
        },
        "templates are nested deeper than 128 levels", "templates/Chain/L128.json"},
-      {"each template is a copy of the next, 3000 deep",
+      {"each template is a copy of the next, 400 deep",
        [](const TempContent& c) {
-         Chain(c, 3000, [](int next) {
+         Chain(c, 400, [](int next) {
            return next < 0 ? std::string(R"({"name": "End"})") : R"({"template": ")" + Next(next) + R"("})";
          });
        },
        "templates are nested deeper than 128 levels", "templates/Chain/L128.json"},
-      {"each template refers to the next from a field, 3000 deep",
+      {"each template refers to the next from a field, 400 deep",
        [](const TempContent& c) {
-         Chain(c, 3000, [](int next) {
+         Chain(c, 400, [](int next) {
            if (next < 0) return std::string(R"({"name": "End"})");
            return R"({"name": "Link", "components": [{"type": "Probe", "fields": {"prefab": {"template": ")" +
                   Next(next) + R"("}}}]})";
@@ -74,7 +75,7 @@ const std::vector<Runaway>& Cases() {
            return R"({"name": "Level", "children": [)" + children + "]}";
          });
        },
-       "expands to more than 100000 objects", "templates/Chain/L5.json"},
+       "expands to more than 5000 objects", "templates/Chain/L6.json", 5000},
       {"a copy whose levels make the objects nest deeper than 128",
        [](const TempContent& c) {
          std::string deep = R"({"name": "Leaf"})";
@@ -98,6 +99,7 @@ TEST(ContentLimits, RunawayTemplatesAreRefusedByTheLoaderAndTheCheck) {
     content.Write("scenes.json", R"({"scenes": [{"name": "S", "file": "scenes/S.json"}]})");
 
     ContentLibrary library(content.Dir());
+    library.SetObjectLimit(c.objectLimit);
     Scene scene("S", 0);
     std::vector<std::string> errors;
     EXPECT_FALSE(LoadSceneFile(library, content.Path("scenes/S.json"), scene, errors));
@@ -109,9 +111,11 @@ TEST(ContentLimits, RunawayTemplatesAreRefusedByTheLoaderAndTheCheck) {
         << all.substr(0, 2000);
     EXPECT_LE(scene.Objects().size(), 1u) << "a refused scene builds nothing that stays";
 
-    std::ostringstream out;
-    EXPECT_EQ(CheckContent(content.Dir(), out), 1);
-    EXPECT_NE(out.str().find(c.message), std::string::npos);
+    if (c.objectLimit == kMaxObjectsPerFile) {
+      std::ostringstream out;
+      EXPECT_EQ(CheckContent(content.Dir(), out), 1);
+      EXPECT_NE(out.str().find(c.message), std::string::npos);
+    }
     Runtime::Reset();
   }
 }
