@@ -6,6 +6,25 @@ namespace tarvelo {
 
 TARVELO_ENUM(Wave, "Sine", "Square", "Triangle", "Saw", "Noise");
 
+namespace {
+
+// Beyond these a tone's samples overflow to infinity and the clip turns to noise or NaN.
+constexpr float kMaxFrequency = 100000;
+constexpr float kMaxGain = 16;
+constexpr float kMaxSeconds = static_cast<float>(kMaxClipSeconds);
+
+// The envelope and filter numbers a tone and a note track share.
+template <class T>
+void SoundRanges(TypeBuilder<T>& t) {
+  t.Range("gain", &T::gain, -kMaxGain, kMaxGain);
+  t.Range("attack", &T::attack, 0.0f, kMaxSeconds);
+  t.Range("decay", &T::decay, 0.0f, 1e6f);
+  t.Range("release", &T::release, 0.0f, kMaxSeconds);
+  t.Range("lowpass", &T::lowpass, 0.0f, 1e6f);
+}
+
+}  // namespace
+
 TARVELO_REGISTER(ToneRecipe) {
   t.Field("wave", &ToneRecipe::wave);
   t.Field("start", &ToneRecipe::start);
@@ -20,6 +39,10 @@ TARVELO_REGISTER(ToneRecipe) {
   t.Field("vibrato", &ToneRecipe::vibrato);
   t.Range("start", &ToneRecipe::start, 0.0f, static_cast<float>(kMaxClipSeconds));
   t.Range("length", &ToneRecipe::length, 0.0f, static_cast<float>(kMaxClipSeconds));
+  SoundRanges(t);
+  t.Range("frequency", &ToneRecipe::frequency, 0.0f, kMaxFrequency);
+  t.Range("endFrequency", &ToneRecipe::endFrequency, 0.0f, kMaxFrequency);
+  t.Range("vibrato", &ToneRecipe::vibrato, -48.0f, 48.0f);
 }
 
 TARVELO_REGISTER(NoteTrack) {
@@ -32,6 +55,7 @@ TARVELO_REGISTER(NoteTrack) {
   t.Field("lowpass", &NoteTrack::lowpass);
   t.Field("notes", &NoteTrack::notes);
   t.Range("step", &NoteTrack::step, 0.0f, static_cast<float>(kMaxClipSeconds));
+  SoundRanges(t);
 }
 
 TARVELO_REGISTER(ClipRecipe) {

@@ -99,6 +99,7 @@ float NoteFrequency(const std::string& note) {
   for (; i < note.size(); ++i) {
     if (!std::isdigit(static_cast<unsigned char>(note[i]))) return 0;
     octave = octave * 10 + (note[i] - '0');
+    if (octave > 10) return 0;  // far above hearing (and no int overflows on a long number)
   }
   if (negative) octave = -octave;
   const int fromA4 = (octave - 4) * 12 + semitone - 9;

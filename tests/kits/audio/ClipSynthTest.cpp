@@ -17,6 +17,9 @@ TEST(ClipSynth, NoteNames) {
   EXPECT_FLOAT_EQ(NoteFrequency("Bb3"), NoteFrequency("A#3"));
   EXPECT_FLOAT_EQ(NoteFrequency("-"), 0.0f);
   EXPECT_FLOAT_EQ(NoteFrequency("H4"), 0.0f);
+  EXPECT_NEAR(NoteFrequency("C10"), 16744.04f, 0.1f);
+  EXPECT_FLOAT_EQ(NoteFrequency("C11"), 0.0f);
+  EXPECT_FLOAT_EQ(NoteFrequency("F#66666666666666666666666666666663"), 0.0f);
 }
 
 TEST(ClipSynth, TrackHoldsAndRests) {
@@ -80,6 +83,9 @@ TEST(ClipSynth, RecipesBeyondTheLimitsAreRefusedAndCutWhenRendered) {
       {R"({"sampleRate": 0, "tones": [{"length": 1}]})", "sampleRate 0 is out of range"},
       {R"({"length": 300, "sampleRate": 8000, "tones": [{"length": 300}, {"length": 300}, {"length": 300}, {"length": 300, "start": 1}, {"length": 300}]})",
        "its tones last 1499 s together"},
+      {R"({"tones": [{"length": 1, "gain": 1e30}]})", "AudioPlayer.Music.tones[0].gain: 1e+30 is out of range (-16 to 16)"},
+      {R"({"tones": [{"length": 1, "vibrato": 1e38}]})", "AudioPlayer.Music.tones[0].vibrato: 1e+38 is out of range"},
+      {R"({"tracks": [{"decay": -50, "notes": "C4"}]})", "AudioPlayer.Music.tracks[0].decay: -50 is out of range"},
       {R"({"length": 300, "sampleRate": 48000, "tones": [{"length": 300}]})", ""},
       {R"({"tracks": [{"step": 0.25, "notes": "C4 E4 G4 _ _"}]})", ""},
   };
