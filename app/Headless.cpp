@@ -1,6 +1,8 @@
 #include "app/Headless.h"
 
+#include <chrono>
 #include <csignal>
+#include <thread>
 #include <iostream>
 
 #include "engine/core/Runtime.h"
@@ -39,7 +41,11 @@ int RunHeadless(const Options& options, PlayScript* script) {
   long limit = options.frames;
   if (limit < 0 && !script) limit = kDefaultHeadlessFrames;
   long frames = 0;
+  const auto start = std::chrono::steady_clock::now();
   while (true) {
+    if (options.realTime) {
+      std::this_thread::sleep_until(start + std::chrono::duration<double>(frames * static_cast<double>(Time::FixedFrameTime())));
+    }
     if (script && script->Tick() == PlayScript::Status::Finished) return script->ExitCode();
     if (limit >= 0 && frames >= limit) break;
     Runtime::Frame(Time::FixedFrameTime());

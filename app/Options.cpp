@@ -108,6 +108,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
       }
     } else if (a == "--trace-stores") {
       o.traceStores = true;
+    } else if (a == "--real-time") {
+      o.realTime = true;
     } else {
       error = "unknown option \"" + a + "\" (see --help)";
       return false;
@@ -135,6 +137,8 @@ std::string UsageText() {
                         setting is "RenderScale")
   --storage-fault KIND  run as if the disk under the settings store were full,
                         read-only or failing (full, read-only, write-error)
+  --real-time           a headless run keeps to the clock (soak runs), not as fast
+                        as it can
   --trace-stores        print every write to a stored file as it is committed
                         (the kill-point harness reads this)
   --version             print the version
