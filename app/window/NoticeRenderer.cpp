@@ -17,7 +17,7 @@ void DrawNotices(ImDrawList& draw, ImFont* font, int width, int height, float pi
   const float size = std::max(14.0f, h * 0.028f);  // 20 points at 720p
   const float pad = size * 0.6f;
   const float wrap = std::min(w * 0.8f, size * 36);
-  float top = h * 0.09f;  // below the pause button and the coin display
+  float top = h * 0.12f;  // below the pause button and the coin display
   for (const Notice& n : notices) {
     const float fade = static_cast<float>(std::clamp((n.until - realTime) / 0.5, 0.0, 1.0));
     const ImVec2 text = font->CalcTextSizeA(size, FLT_MAX, wrap, n.text.c_str());
