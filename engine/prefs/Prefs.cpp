@@ -36,8 +36,8 @@ using Value = std::variant<int, float, std::string>;
 
 // The journal is folded into the file every this many pages (1 KB each) and kept at most this
 // big afterwards, so a write never needs more than about that much free space beyond the file.
-constexpr int kCheckpointPages = 64;
-constexpr int kJournalLimitBytes = 64 * 1024;
+constexpr int kCheckpointPages = 128;
+constexpr int kJournalLimitBytes = 128 * 1024;
 constexpr const char* kStoreName = "prefs";
 
 struct KeyHash {
