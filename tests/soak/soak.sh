@@ -13,11 +13,17 @@ script=$out.play
 data=$out.data
 rm -rf "$data"
 mkdir -p "$data"
-# The script: every scene in turn, half a minute of random play in each, more rounds than the
-# run can use; the run is ended by SIGTERM, which quits the game as a player would.
+# The script: a first round that opens every scene within the first minute (what a first
+# visit takes, caches and allocator pools, is not growth), then every scene in turn, half a
+# minute of random play in each, more rounds than the run can use; the run is ended by
+# SIGTERM, which quits the game as a player would.
 mapfile -t scenes < <(grep -o '"name": *"[^"]*"' "$content/scenes.json" | sed 's/"name": *"\(.*\)"/\1/')
 {
   echo "# Random play through every scene, written by soak.sh."
+  for s in "${scenes[@]}"; do
+    echo "scene \"$s\""
+    echo "monkey $((50 / ${#scenes[@]}))"
+  done
   rounds=$((minutes * 2 / ${#scenes[@]} + 2))
   for ((r = 0; r < rounds; r++)); do
     for s in "${scenes[@]}"; do
