@@ -15,6 +15,7 @@ PACKAGES=(
   nlohmann-json3-dev libglm-dev libstb-dev libgtest-dev libgmock-dev libbenchmark-dev
   libgl-dev libegl-dev libgles-dev libfreetype-dev fonts-dejavu-core
   xvfb xauth mesa-utils libgl1-mesa-dri
+  python3 mono-mcs mono-runtime
 )
 # Only the fuzzer needs clang and its runtime.
 FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
@@ -97,7 +98,7 @@ cmd_bench() {
 
 cmd_fuzz() {
   install_packages "${FUZZ_PACKAGES[@]}"
-  exec ./fuzz/run.sh "${1:-60}"
+  exec ./fuzz/run.sh "${1:-60}" "${@:2}"
 }
 
 cmd_stress() {

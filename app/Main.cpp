@@ -19,6 +19,7 @@
 #include "engine/data/Content.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/prefs/StorageFaults.h"
+#include "game/career/ProgressFile.h"
 
 namespace fs = std::filesystem;
 using namespace tarvelo;
@@ -35,6 +36,18 @@ std::string FindContent(const Options& options, const char* argv0) {
     if (fs::exists(candidate / "scenes.json", ec)) return candidate.string();
   }
   return TARVELO_SOURCE_CONTENT;
+}
+
+// --print-progress: the file as one line, or why it cannot be read (exit 2).
+int PrintProgress(const std::string& path) {
+  LevelData data;
+  std::string why;
+  if (!ReadProgressFile(path, data, why)) {
+    std::cerr << why << "\n";
+    return 2;
+  }
+  std::cout << DescribeLevelData(data) << "\n";
+  return 0;
 }
 
 int Run(const Options& options, const char* argv0) {
@@ -117,5 +130,6 @@ int main(int argc, char** argv) {
     std::cout << "tarvelo " << TARVELO_VERSION << "\n";
     return 0;
   }
+  if (!options.printProgress.empty()) return PrintProgress(options.printProgress);
   return Run(options, argv[0]);
 }

@@ -66,6 +66,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
       if (!value(o.dataDir)) return false;
     } else if (a == "--content") {
       if (!value(o.contentDir)) return false;
+    } else if (a == "--print-progress") {
+      if (!value(o.printProgress)) return false;
     } else if (a == "--frames") {
       if (!value(v)) return false;
       if (!ParseLong(v, o.frames) || o.frames < 0) {
@@ -129,6 +131,8 @@ std::string UsageText() {
   --data-dir DIR        keep settings, logs and progress in DIR
   --content DIR         run on another content folder
   --check-content       load every scene, template and resource, report problems
+  --print-progress FILE print what a career progress file holds on one line (exit 2
+                        with the reason when it is unreadable)
   --fullscreen          borderless desktop full screen
   --windowed            a window (default 1280x720)
   --resolution WxH      window size

@@ -19,6 +19,7 @@ struct Options {
   std::optional<uint64_t> seed;
   std::string dataDir;
   std::string contentDir;  // empty: the content folder next to the sources or the executable
+  std::string printProgress;  // a career progress file to describe, then exit
   bool fullscreen = false;
   bool windowed = false;
   int width = 0;

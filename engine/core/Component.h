@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/Fresh.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Routine.h"
 
@@ -26,8 +27,8 @@ struct Collision;
 class Component : public Tracked {
  public:
   Component() = default;
-  // A copy carries the settings, never the identity or the running state.
-  Component(const Component& other) : Tracked(other), enabled_(other.enabled_) {}
+  // A copy carries the settings (enabled), never the identity or its life in the runtime.
+  Component(const Component&) = default;
   Component& operator=(const Component&) = delete;
   ~Component() override;
 
@@ -71,21 +72,22 @@ class Component : public Tracked {
   void Deactivate();
   void RunFirstFrame();
 
-  GameObject* owner_ = nullptr;
   bool enabled_ = true;
-  bool created_ = false;
-  bool started_ = false;
-  bool startQueued_ = false;
-  bool active_ = false;
-  bool destroyed_ = false;
-  bool startedRoutine_ = false;
+  // Its life in the runtime; a copy belongs to no object yet and has not started.
+  Fresh<GameObject*> owner_;
+  Fresh<bool> created_;
+  Fresh<bool> started_;
+  Fresh<bool> startQueued_;
+  Fresh<bool> active_;
+  Fresh<bool> destroyed_;
+  Fresh<bool> startedRoutine_;
   // Positions in the runtime's hook lists (-1: not listed) and which hooks are overridden.
-  int frameSlot_ = -1;
-  int afterFrameSlot_ = -1;
-  int physicsSlot_ = -1;
-  bool hasFrame_ = true;
-  bool hasAfterFrame_ = true;
-  bool hasPhysics_ = true;
+  Fresh<int> frameSlot_{-1};
+  Fresh<int> afterFrameSlot_{-1};
+  Fresh<int> physicsSlot_{-1};
+  Fresh<bool> hasFrame_{true};
+  Fresh<bool> hasAfterFrame_{true};
+  Fresh<bool> hasPhysics_{true};
 };
 
 // Put inside every concrete component class: gives it its type name and its copy.

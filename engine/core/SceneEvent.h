@@ -1,11 +1,15 @@
 #pragma once
 // Scene events: a list of actions bound in the scene data and listeners added at run time.
 // Firing runs the bound actions in order, then the listeners. The two kinds are removed
-// separately: RemoveAllListeners() keeps the bindings.
+// separately: RemoveAllListeners() keeps the bindings. A copy (a template's copy of a button)
+// keeps the bindings and has no listeners: whoever listened to the original did not ask to hear
+// the copy.
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "engine/core/Fresh.h"
 
 namespace tarvelo {
 
@@ -26,19 +30,20 @@ class SceneEvent {
   const std::vector<Binding>& Bindings() const { return bindings_; }
 
   ListenerId AddListener(Action action) {
-    listeners_.emplace_back(++nextId_, std::move(action));
-    return nextId_;
+    const ListenerId id = ++*nextId_;
+    listeners_->emplace_back(id, std::move(action));
+    return id;
   }
   void RemoveListener(ListenerId id) {
-    std::erase_if(listeners_, [id](const auto& l) { return l.first == id; });
+    std::erase_if(*listeners_, [id](const auto& l) { return l.first == id; });
   }
-  void RemoveAllListeners() { listeners_.clear(); }
-  size_t ListenerCount() const { return listeners_.size(); }
+  void RemoveAllListeners() { listeners_->clear(); }
+  size_t ListenerCount() const { return listeners_->size(); }
 
   void Invoke(Args... args) const {
-    // Copies, so an action may change the lists it is run from.
-    auto bindings = bindings_;
-    auto listeners = listeners_;
+    // Copies of the lists, so an action may change the lists it is run from.
+    std::vector<Binding> bindings = bindings_;
+    std::vector<std::pair<ListenerId, Action>> listeners = *listeners_;
     for (auto& b : bindings) {
       if (b.action) b.action(args...);
     }
@@ -49,8 +54,8 @@ class SceneEvent {
 
  private:
   std::vector<Binding> bindings_;
-  std::vector<std::pair<ListenerId, Action>> listeners_;
-  ListenerId nextId_ = 0;
+  Fresh<std::vector<std::pair<ListenerId, Action>>> listeners_;
+  Fresh<ListenerId> nextId_;
 };
 
 }  // namespace tarvelo

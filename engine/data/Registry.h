@@ -1,12 +1,13 @@
 #pragma once
 // The component registry: every component, record and resource type declares, in one block in
-// its own .cpp, the fields a scene file may set and the operations a binding may call:
+// its own .cpp, the fields a scene file may set and the operations a binding may call. Members
+// whose key in files is their own name are listed once:
 //
 //   TARVELO_REGISTER(Door) {
-//     t.Field("speed", &Door::speed);
-//     t.Field("target", &Door::target);
-//     t.Operation("Open", &Door::Open);              // no argument
-//     t.Operation<bool>("Lock", &Door::Lock);         // pick one overload by its argument
+//     TARVELO_FIELDS(speed, target, onOpened);        // t.Field("speed", &Door::speed), ...
+//     TARVELO_OPERATIONS(Open, Close);                // t.Operation("Open", &Door::Open), ...
+//     TARVELO_OVERLOAD(Lock, bool);                   // the overload of Lock taking a bool
+//     t.Field("colour", &Door::tint);                 // another key than the member's name
 //   }
 //   TARVELO_ENUM(DoorKind, "Sliding", "Swinging");    // names of 0, 1, ...
 //
@@ -27,6 +28,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/data/FieldIO.h"
+#include "engine/data/FieldShape.h"
 #include "engine/data/Value.h"
 
 namespace tarvelo {
@@ -42,6 +44,7 @@ struct FieldInfo {
   std::string name;
   std::function<void(const JsonValue&, void* self, ReadContext&)> read;
   std::function<Json(const void* self, const WriteContext&)> write;
+  const FieldShape* shape = nullptr;
 };
 
 struct OperationInfo {
@@ -61,6 +64,7 @@ struct TypeInfo {
   std::function<std::unique_ptr<Component>()> createComponent;  // components
   std::function<void*(Component*)> fromComponent;                // Component* -> T* as void*
   std::function<std::shared_ptr<void>()> create;                 // a default instance, any kind
+  std::function<std::shared_ptr<void>(const void*)> copyRecord;  // records: a copy of one
   std::deque<FieldInfo> fields;
   std::deque<OperationInfo> operations;
   std::vector<RecordCheck> checks;
@@ -102,6 +106,7 @@ class Registry {
 template <class T>
 class TypeBuilder {
  public:
+  using Type = T;
   explicit TypeBuilder(TypeInfo& info) : info_(info) {}
 
   template <class F, class C>
@@ -112,7 +117,8 @@ class TypeBuilder {
         [member](const JsonValue& j, void* self, ReadContext& ctx) { ReadValue(j, static_cast<T*>(self)->*member, ctx); },
         [member](const void* self, const WriteContext& ctx) {
           return WriteValue(static_cast<const T*>(self)->*member, ctx);
-        }});
+        },
+        &ShapeOf<F>()});
     return *this;
   }
 
@@ -250,6 +256,11 @@ bool Registry::Add(std::string name, Describe describe) {
     info.fromComponent = [](Component* c) -> void* { return static_cast<T*>(c); };
   }
   info.create = [] { return std::static_pointer_cast<void>(std::make_shared<T>()); };
+  if constexpr (!std::is_base_of_v<Component, T>) {
+    info.copyRecord = [](const void* p) {
+      return std::static_pointer_cast<void>(std::make_shared<T>(*static_cast<const T*>(p)));
+    };
+  }
   TypeBuilder<T> builder(info);
   describe(builder);
   return true;
@@ -285,6 +296,31 @@ const OperationInfo* FindBindableOperation(std::string_view component, std::stri
   static void Fn(::tarvelo::TypeBuilder<Type>& t);                                      \
   [[maybe_unused]] static const bool Flag = ::tarvelo::Registry::Add<Type>(Name, &Fn);  \
   static void Fn([[maybe_unused]] ::tarvelo::TypeBuilder<Type>& t)
+
+// Inside a TARVELO_REGISTER block: fields and operations whose key in files is the member's own
+// name, each named once. TARVELO_FIELDS(speed, kind) is t.Field("speed", &Type::speed) and
+// t.Field("kind", &Type::kind); TARVELO_OPERATIONS(Open) is t.Operation("Open", &Type::Open).
+// An overloaded operation names the argument type of the overload scenes bind:
+// TARVELO_OVERLOAD(Lock, bool) is t.Operation<bool>("Lock", &Type::Lock).
+#define TARVELO_FIELDS(...) TARVELO_DETAIL_FOR_EACH(TARVELO_DETAIL_FIELD, __VA_ARGS__)
+#define TARVELO_OPERATIONS(...) TARVELO_DETAIL_FOR_EACH(TARVELO_DETAIL_OPERATION, __VA_ARGS__)
+#define TARVELO_OVERLOAD(member, Arg) t.Operation<Arg>(#member, &TARVELO_DETAIL_TYPE::member)
+#define TARVELO_DETAIL_TYPE std::remove_reference_t<decltype(t)>::Type
+#define TARVELO_DETAIL_FIELD(member) t.Field(#member, &TARVELO_DETAIL_TYPE::member);
+#define TARVELO_DETAIL_OPERATION(member) t.Operation(#member, &TARVELO_DETAIL_TYPE::member);
+
+// Applies macro(x) to each argument (up to 256), by deferred rescans.
+#define TARVELO_DETAIL_FOR_EACH(macro, ...) \
+  __VA_OPT__(TARVELO_DETAIL_EXPAND(TARVELO_DETAIL_FOR_EACH_STEP(macro, __VA_ARGS__)))
+#define TARVELO_DETAIL_FOR_EACH_STEP(macro, first, ...) \
+  macro(first) __VA_OPT__(TARVELO_DETAIL_FOR_EACH_AGAIN TARVELO_DETAIL_PARENS(macro, __VA_ARGS__))
+#define TARVELO_DETAIL_FOR_EACH_AGAIN() TARVELO_DETAIL_FOR_EACH_STEP
+#define TARVELO_DETAIL_PARENS ()
+#define TARVELO_DETAIL_EXPAND(...) TARVELO_DETAIL_EXPAND4(TARVELO_DETAIL_EXPAND4(TARVELO_DETAIL_EXPAND4(TARVELO_DETAIL_EXPAND4(__VA_ARGS__))))
+#define TARVELO_DETAIL_EXPAND4(...) TARVELO_DETAIL_EXPAND3(TARVELO_DETAIL_EXPAND3(TARVELO_DETAIL_EXPAND3(TARVELO_DETAIL_EXPAND3(__VA_ARGS__))))
+#define TARVELO_DETAIL_EXPAND3(...) TARVELO_DETAIL_EXPAND2(TARVELO_DETAIL_EXPAND2(TARVELO_DETAIL_EXPAND2(TARVELO_DETAIL_EXPAND2(__VA_ARGS__))))
+#define TARVELO_DETAIL_EXPAND2(...) TARVELO_DETAIL_EXPAND1(TARVELO_DETAIL_EXPAND1(TARVELO_DETAIL_EXPAND1(TARVELO_DETAIL_EXPAND1(__VA_ARGS__))))
+#define TARVELO_DETAIL_EXPAND1(...) __VA_ARGS__
 
 // Names of an enumeration's values 0, 1, 2, ... in order (scene files may use names or numbers).
 #define TARVELO_ENUM(Type, ...)                                                              \

@@ -19,6 +19,6 @@ void DriveButton::Release() {
 
 TARVELO_ENUM(DriveAction, "Throttle", "Brake", "Left", "Right", "Handbrake");
 
-TARVELO_REGISTER(DriveButton) { t.Field("action", &DriveButton::action); }
+TARVELO_REGISTER(DriveButton) { TARVELO_FIELDS(action); }
 
 }  // namespace tarvelo

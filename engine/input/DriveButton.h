@@ -1,6 +1,7 @@
 #pragma once
 // An on-screen pedal or arrow: its action is held while a finger presses it.
 #include "engine/core/Component.h"
+#include "engine/core/Fresh.h"
 #include "engine/input/DriveAction.h"
 #include "engine/ui/UiPointerTarget.h"
 
@@ -12,8 +13,6 @@ class DriveButton : public Component, public UiPointerTarget {
  public:
   DriveAction action = DriveAction::Throttle;
 
-  DriveButton() = default;
-  DriveButton(const DriveButton& other) : Component(other), UiPointerTarget(other), action(other.action) {}
   ~DriveButton() override { Release(); }
 
   bool Held() const { return held_; }
@@ -24,7 +23,8 @@ class DriveButton : public Component, public UiPointerTarget {
 
  private:
   void Release();
-  bool held_ = false;
+  // A copy holds nothing, so destroying it never lets go of the original's press.
+  Fresh<bool> held_;
 };
 
 }  // namespace tarvelo

@@ -14,11 +14,8 @@ void DrivingControls::SetScheme(int kitScheme) {
 }
 
 TARVELO_REGISTER(DrivingControls) {
-  t.Field("scheme", &DrivingControls::scheme);
-  t.Field("buttonControls", &DrivingControls::buttonControls);
-  t.Field("tiltControls", &DrivingControls::tiltControls);
-  t.Field("wheelControls", &DrivingControls::wheelControls);
-  t.Operation("SetScheme", &DrivingControls::SetScheme);
+  TARVELO_FIELDS(scheme, buttonControls, tiltControls, wheelControls);
+  TARVELO_OPERATIONS(SetScheme);
 }
 
 }  // namespace tarvelo

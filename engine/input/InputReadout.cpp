@@ -40,6 +40,6 @@ void InputReadout::OnAfterFrame() {
   if (auto* text = gameObject().GetComponent<Text>()) text->SetText(Reading());
 }
 
-TARVELO_REGISTER(InputReadout) { t.Field("what", &InputReadout::what); }
+TARVELO_REGISTER(InputReadout) { TARVELO_FIELDS(what); }
 
 }  // namespace tarvelo

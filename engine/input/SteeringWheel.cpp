@@ -55,8 +55,7 @@ void SteeringWheel::Apply() {
 }
 
 TARVELO_REGISTER(SteeringWheel) {
-  t.Field("maxAngle", &SteeringWheel::maxAngle);
-  t.Field("returnSpeed", &SteeringWheel::returnSpeed);
+  TARVELO_FIELDS(maxAngle, returnSpeed);
 }
 
 }  // namespace tarvelo

@@ -3,6 +3,7 @@
 // either way; let go, it turns back to the centre at `returnSpeed` degrees per second. The
 // object turns with the wheel, and the steer it gives is angle / maxAngle.
 #include "engine/core/Component.h"
+#include "engine/core/Fresh.h"
 #include "engine/ui/UiPointerTarget.h"
 
 namespace tarvelo {
@@ -13,10 +14,6 @@ class SteeringWheel : public Component, public UiPointerTarget {
  public:
   float maxAngle = 200;
   float returnSpeed = 500;
-
-  SteeringWheel() = default;
-  SteeringWheel(const SteeringWheel& other)
-      : Component(other), UiPointerTarget(other), maxAngle(other.maxAngle), returnSpeed(other.returnSpeed) {}
 
   float Angle() const { return angle_; }  // degrees, + clockwise (right)
   float Steer() const;
@@ -31,9 +28,10 @@ class SteeringWheel : public Component, public UiPointerTarget {
 
  private:
   void Apply();
-  float angle_ = 0;
-  float lastPointerAngle_ = 0;
-  bool held_ = false;
+  // The turn in progress; a copy starts centred and let go.
+  Fresh<float> angle_;
+  Fresh<float> lastPointerAngle_;
+  Fresh<bool> held_;
 };
 
 }  // namespace tarvelo

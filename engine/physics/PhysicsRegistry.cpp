@@ -35,59 +35,38 @@ namespace {
 // Collider is abstract, so its fields are added to each concrete collider.
 template <class T>
 void ColliderFields(TypeBuilder<T>& t) {
-  t.Field("isTrigger", &T::isTrigger);
-  t.Field("center", &T::center);
-  t.Field("friction", &T::friction);
-  t.Field("bounciness", &T::bounciness);
+  TARVELO_FIELDS(isTrigger, center, friction, bounciness);
 }
 
 }  // namespace
 
 TARVELO_REGISTER(Rigidbody) {
-  t.Field("mass", &Rigidbody::mass);
-  t.Field("drag", &Rigidbody::drag);
-  t.Field("angularDrag", &Rigidbody::angularDrag);
-  t.Field("useGravity", &Rigidbody::useGravity);
-  t.Field("isKinematic", &Rigidbody::isKinematic);
-  t.Field("interpolate", &Rigidbody::interpolate);
-  t.Field("constraints", &Rigidbody::constraints);
-  t.Field("centerOfMass", &Rigidbody::centerOfMass);
-  t.Operation("Sleep", &Rigidbody::Sleep);
-  t.Operation("WakeUp", &Rigidbody::WakeUp);
+  TARVELO_FIELDS(mass, drag, angularDrag, useGravity, isKinematic, interpolate, constraints, centerOfMass);
+  TARVELO_OPERATIONS(Sleep, WakeUp);
 }
 
 TARVELO_REGISTER(BoxCollider) {
   ColliderFields(t);
-  t.Field("size", &BoxCollider::size);
+  TARVELO_FIELDS(size);
 }
 
 TARVELO_REGISTER(SphereCollider) {
   ColliderFields(t);
-  t.Field("radius", &SphereCollider::radius);
+  TARVELO_FIELDS(radius);
 }
 
 TARVELO_REGISTER(CapsuleCollider) {
   ColliderFields(t);
-  t.Field("radius", &CapsuleCollider::radius);
-  t.Field("height", &CapsuleCollider::height);
-  t.Field("direction", &CapsuleCollider::direction);
+  TARVELO_FIELDS(radius, height, direction);
 }
 
 TARVELO_REGISTER(MeshCollider) {
   ColliderFields(t);
-  t.Field("vertices", &MeshCollider::vertices);
-  t.Field("indices", &MeshCollider::indices);
-  t.Field("convex", &MeshCollider::convex);
+  TARVELO_FIELDS(vertices, indices, convex);
 }
 
 TARVELO_REGISTER(CharacterCapsule) {
-  t.Field("center", &CharacterCapsule::center);
-  t.Field("radius", &CharacterCapsule::radius);
-  t.Field("height", &CharacterCapsule::height);
-  t.Field("stepOffset", &CharacterCapsule::stepOffset);
-  t.Field("slopeLimit", &CharacterCapsule::slopeLimit);
-  t.Field("skinWidth", &CharacterCapsule::skinWidth);
-  t.Field("collisionMask", &CharacterCapsule::collisionMask);
+  TARVELO_FIELDS(center, radius, height, stepOffset, slopeLimit, skinWidth, collisionMask);
 }
 
 }  // namespace tarvelo

@@ -3,16 +3,9 @@
 // the renderer walks a flat list each frame instead of searching the scenes.
 #include <vector>
 
-namespace tarvelo {
+#include "engine/core/Fresh.h"
 
-// A position in an ActiveList. Copies start unlisted: a copied component lists itself when it
-// becomes active.
-struct ActiveSlot {
-  int index = -1;
-  ActiveSlot() = default;
-  ActiveSlot(const ActiveSlot&) {}
-  ActiveSlot& operator=(const ActiveSlot&) { return *this; }
-};
+namespace tarvelo {
 
 template <class T>
 class ActiveList {
@@ -20,24 +13,24 @@ class ActiveList {
   static const std::vector<T*>& Items() { return Storage(); }
 
   static void Add(T* item) {
-    ActiveSlot& slot = item->activeSlot_;
-    if (slot.index >= 0) return;
-    slot.index = static_cast<int>(Storage().size());
+    int& slot = item->activeSlot_;
+    if (slot >= 0) return;
+    slot = static_cast<int>(Storage().size());
     Storage().push_back(item);
   }
 
   // Swap-removes; safe for an item not listed (or listed in a list already emptied).
   static void Remove(T* item) {
-    ActiveSlot& slot = item->activeSlot_;
+    int& slot = item->activeSlot_;
     std::vector<T*>& items = Storage();
-    const int i = slot.index;
-    slot.index = -1;
+    const int i = slot;
+    slot = -1;
     if (i < 0 || i >= static_cast<int>(items.size()) || items[static_cast<size_t>(i)] != item) return;
     T* last = items.back();
     items.pop_back();
     if (last == item) return;  // it was the last one: nothing moves into its place
     items[static_cast<size_t>(i)] = last;
-    last->activeSlot_.index = i;
+    last->activeSlot_ = i;
   }
 
  private:
@@ -47,7 +40,8 @@ class ActiveList {
   }
 };
 
-// Put in the body of a listed component; it lists itself while active and enabled.
+// Put in the body of a listed component; it lists itself while active and enabled. Its place in
+// the list is running state: a copy starts unlisted and lists itself when it becomes active.
 #define TARVELO_ACTIVE_LISTED(Type)                                     \
  public:                                                                \
   static const std::vector<Type*>& Active() { return ::tarvelo::ActiveList<Type>::Items(); } \
@@ -59,6 +53,6 @@ class ActiveList {
                                                                         \
  private:                                                               \
   friend class ::tarvelo::ActiveList<Type>;                             \
-  ::tarvelo::ActiveSlot activeSlot_;
+  ::tarvelo::Fresh<int> activeSlot_{-1};
 
 }  // namespace tarvelo

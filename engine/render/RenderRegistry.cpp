@@ -18,54 +18,29 @@ TARVELO_ENUM(Light::Type, "Directional");
 TARVELO_ENUM(Text3D::Alignment, "Left", "Center", "Right");
 
 TARVELO_REGISTER(Material) {
-  t.Field("color", &Material::color);
-  t.Field("texture", &Material::texture);
-  t.Field("textureScale", &Material::textureScale);
-  t.Field("textureOffset", &Material::textureOffset);
-  t.Field("floats", &Material::floats);
+  TARVELO_FIELDS(color, texture, textureScale, textureOffset, floats);
 }
 
 TARVELO_REGISTER(MeshRenderer) {
-  t.Field("mesh", &MeshRenderer::mesh);
-  t.Field("material", &MeshRenderer::material);
-  t.Field("blobShadow", &MeshRenderer::blobShadow);
-  t.Field("blobShadowScale", &MeshRenderer::blobShadowScale);
+  TARVELO_FIELDS(mesh, material, blobShadow, blobShadowScale);
 }
 
 TARVELO_REGISTER(Camera) {
-  t.Field("fieldOfView", &Camera::fieldOfView);
-  t.Field("nearClipPlane", &Camera::nearClipPlane);
-  t.Field("farClipPlane", &Camera::farClipPlane);
-  t.Field("clearFlags", &Camera::clearFlags);
-  t.Field("backgroundColor", &Camera::backgroundColor);
-  t.Field("depth", &Camera::depth);
-  t.Field("cullingMask", &Camera::cullingMask);
-  t.Field("rect", &Camera::rect);
+  TARVELO_FIELDS(fieldOfView, nearClipPlane, farClipPlane, clearFlags, backgroundColor, depth, cullingMask,
+                 rect);
 }
 
 TARVELO_REGISTER(Light) {
-  t.Field("type", &Light::type);
-  t.Field("color", &Light::color);
-  t.Field("intensity", &Light::intensity);
+  TARVELO_FIELDS(type, color, intensity);
 }
 
 TARVELO_REGISTER(Environment) {
-  t.Field("ambientColor", &Environment::ambientColor);
-  t.Field("groundColor", &Environment::groundColor);
-  t.Field("skyColor", &Environment::skyColor);
-  t.Field("fog", &Environment::fog);
-  t.Field("fogColor", &Environment::fogColor);
-  t.Field("fogStart", &Environment::fogStart);
-  t.Field("fogEnd", &Environment::fogEnd);
+  TARVELO_FIELDS(ambientColor, groundColor, skyColor, fog, fogColor, fogStart, fogEnd);
 }
 
 TARVELO_REGISTER(Text3D) {
-  t.Field("text", &Text3D::text);
-  t.Field("color", &Text3D::color);
-  t.Field("size", &Text3D::size);
-  t.Field("alignment", &Text3D::alignment);
-  t.Field("billboard", &Text3D::billboard);
-  t.Operation("SetText", &Text3D::SetText);
+  TARVELO_FIELDS(text, color, size, alignment, billboard);
+  TARVELO_OPERATIONS(SetText);
 }
 
 }  // namespace tarvelo

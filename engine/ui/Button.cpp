@@ -2,14 +2,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/data/Registry.h"
-#include "engine/ui/BindingsOnly.h"
 
 namespace tarvelo {
-
-// A copy keeps the settings and the bound actions, never listeners or a press in progress.
-Button::Button(const Button& other)
-    : Component(other), UiPointerTarget(other), interactable(other.interactable), onClick(BindingsOnly(other.onClick)),
-      normalColor(other.normalColor), pressedColor(other.pressedColor), disabledColor(other.disabledColor) {}
 
 bool Button::IsClickable() const { return interactable && isActiveAndEnabled(); }
 
@@ -31,13 +25,8 @@ void Button::OnPointerUp(const PointerEvent&, bool over) {
 }
 
 TARVELO_REGISTER(Button) {
-  t.Field("interactable", &Button::interactable);
-  t.Field("onClick", &Button::onClick);
-  t.Field("normalColor", &Button::normalColor);
-  t.Field("pressedColor", &Button::pressedColor);
-  t.Field("disabledColor", &Button::disabledColor);
-  t.Operation("Click", &Button::Click);
-  t.Operation("SetInteractable", &Button::SetInteractable);
+  TARVELO_FIELDS(interactable, onClick, normalColor, pressedColor, disabledColor);
+  TARVELO_OPERATIONS(Click, SetInteractable);
 }
 
 }  // namespace tarvelo

@@ -3,6 +3,7 @@
 // `onClick`: the actions bound in the scene first, then the listeners added at run time.
 // The Image on the same object is tinted by the button's state when drawn.
 #include "engine/core/Component.h"
+#include "engine/core/Fresh.h"
 #include "engine/core/SceneEvent.h"
 #include "engine/data/Color.h"
 #include "engine/ui/UiPointerTarget.h"
@@ -18,9 +19,6 @@ class Button : public Component, public UiPointerTarget {
   Color normalColor{1, 1, 1, 1};
   Color pressedColor{0.78f, 0.78f, 0.78f, 1};
   Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
-
-  Button() = default;
-  Button(const Button& other);
 
   // Active in the scene, enabled and interactable.
   bool IsClickable() const;
@@ -39,7 +37,7 @@ class Button : public Component, public UiPointerTarget {
   void OnDeactivated() override { pressed_ = false; }
 
  private:
-  bool pressed_ = false;
+  Fresh<bool> pressed_;  // a press in progress; a copy is not pressed
 };
 
 }  // namespace tarvelo

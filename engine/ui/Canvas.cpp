@@ -17,10 +17,7 @@ float Canvas::ScaleFor(float windowWidth, float windowHeight) const {
 }
 
 TARVELO_REGISTER(Canvas) {
-  t.Field("sortOrder", &Canvas::sortOrder);
-  t.Field("referenceWidth", &Canvas::referenceWidth);
-  t.Field("referenceHeight", &Canvas::referenceHeight);
-  t.Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
+  TARVELO_FIELDS(sortOrder, referenceWidth, referenceHeight, matchWidthOrHeight);
 }
 
 }  // namespace tarvelo

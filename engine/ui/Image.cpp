@@ -27,16 +27,9 @@ TARVELO_ENUM(Image::Type, "Simple", "Filled");
 TARVELO_ENUM(Image::FillMethod, "Horizontal", "Vertical", "Radial360");
 
 TARVELO_REGISTER(Image) {
-  t.Field("color", &Image::color);
-  t.Field("sprite", &Image::sprite);
-  t.Field("type", &Image::type);
-  t.Field("fillMethod", &Image::fillMethod);
-  t.Field("fillOrigin", &Image::fillOrigin);
-  t.Field("fillClockwise", &Image::fillClockwise);
-  t.Field("fillAmount", &Image::fillAmount);
-  t.Field("raycastTarget", &Image::raycastTarget);
-  t.Field("preserveAspect", &Image::preserveAspect);
-  t.Operation("SetFillAmount", &Image::SetFillAmount);
+  TARVELO_FIELDS(color, sprite, type, fillMethod, fillOrigin, fillClockwise, fillAmount, raycastTarget,
+                 preserveAspect);
+  TARVELO_OPERATIONS(SetFillAmount);
 }
 
 }  // namespace tarvelo

@@ -3,16 +3,9 @@
 #include <cctype>
 
 #include "engine/data/Registry.h"
-#include "engine/ui/BindingsOnly.h"
 #include "engine/ui/UiEvents.h"
 
 namespace tarvelo {
-
-InputField::InputField(const InputField& other)
-    : Component(other), UiPointerTarget(other), text(other.text), placeholder(other.placeholder),
-      characterLimit(other.characterLimit), contentType(other.contentType), interactable(other.interactable),
-      selectAllOnFocus(other.selectAllOnFocus), fontSize(other.fontSize), textColor(other.textColor), backgroundColor(other.backgroundColor),
-      onValueChanged(BindingsOnly(other.onValueChanged)), onEndEdit(BindingsOnly(other.onEndEdit)) {}
 
 std::string InputField::Accepted(const std::string& value) const {
   std::string out;
@@ -92,21 +85,9 @@ void InputField::OnDeactivated() {
 TARVELO_ENUM(InputField::ContentType, "Standard", "IntegerNumber", "DecimalNumber", "Alphanumeric");
 
 TARVELO_REGISTER(InputField) {
-  t.Field("text", &InputField::text);
-  t.Field("placeholder", &InputField::placeholder);
-  t.Field("characterLimit", &InputField::characterLimit);
-  t.Field("contentType", &InputField::contentType);
-  t.Field("interactable", &InputField::interactable);
-  t.Field("selectAllOnFocus", &InputField::selectAllOnFocus);
-  t.Field("fontSize", &InputField::fontSize);
-  t.Field("textColor", &InputField::textColor);
-  t.Field("backgroundColor", &InputField::backgroundColor);
-  t.Field("onValueChanged", &InputField::onValueChanged);
-  t.Field("onEndEdit", &InputField::onEndEdit);
-  t.Operation("SetText", &InputField::SetText);
-  t.Operation("SetTextWithoutNotify", &InputField::SetTextWithoutNotify);
-  t.Operation("Focus", &InputField::Focus);
-  t.Operation("EndEdit", &InputField::EndEdit);
+  TARVELO_FIELDS(text, placeholder, characterLimit, contentType, interactable, selectAllOnFocus, fontSize,
+                 textColor, backgroundColor, onValueChanged, onEndEdit);
+  TARVELO_OPERATIONS(SetText, SetTextWithoutNotify, Focus, EndEdit);
 }
 
 }  // namespace tarvelo

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/core/Fresh.h"
 #include "engine/core/SceneEvent.h"
 #include "engine/data/Color.h"
 #include "engine/ui/UiPointerTarget.h"
@@ -30,9 +31,6 @@ class InputField : public Component, public UiPointerTarget {
   SceneEvent<const std::string&> onValueChanged;
   SceneEvent<const std::string&> onEndEdit;
 
-  InputField() = default;
-  InputField(const InputField& other);
-
   // Replaces the text (cut to what the field accepts) and runs onValueChanged if it changed.
   void SetText(const std::string& value);
   void SetTextWithoutNotify(const std::string& value);
@@ -51,8 +49,9 @@ class InputField : public Component, public UiPointerTarget {
   void OnDeactivated() override;
 
  private:
-  bool focused_ = false;
-  bool allSelected_ = false;
+  // The edit in progress; a copy has not taken the focus.
+  Fresh<bool> focused_;
+  Fresh<bool> allSelected_;
 };
 
 }  // namespace tarvelo

@@ -29,13 +29,8 @@ void ScrollView::OnPointerDrag(const PointerEvent& e) {
 }
 
 TARVELO_REGISTER(ScrollView) {
-  t.Field("content", &ScrollView::content);
-  t.Field("horizontal", &ScrollView::horizontal);
-  t.Field("vertical", &ScrollView::vertical);
-  t.Field("horizontalNormalizedPosition", &ScrollView::horizontalNormalizedPosition);
-  t.Field("verticalNormalizedPosition", &ScrollView::verticalNormalizedPosition);
-  t.Operation("SetHorizontalNormalizedPosition", &ScrollView::SetHorizontalNormalizedPosition);
-  t.Operation("SetVerticalNormalizedPosition", &ScrollView::SetVerticalNormalizedPosition);
+  TARVELO_FIELDS(content, horizontal, vertical, horizontalNormalizedPosition, verticalNormalizedPosition);
+  TARVELO_OPERATIONS(SetHorizontalNormalizedPosition, SetVerticalNormalizedPosition);
 }
 
 }  // namespace tarvelo

@@ -4,15 +4,8 @@
 #include <cmath>
 
 #include "engine/data/Registry.h"
-#include "engine/ui/BindingsOnly.h"
 
 namespace tarvelo {
-
-Slider::Slider(const Slider& other)
-    : Component(other), UiPointerTarget(other), minValue(other.minValue), maxValue(other.maxValue),
-      value(other.value), wholeNumbers(other.wholeNumbers), interactable(other.interactable),
-      onValueChanged(BindingsOnly(other.onValueChanged)), backgroundColor(other.backgroundColor),
-      fillColor(other.fillColor), handleColor(other.handleColor) {}
 
 float Slider::Clamp(float v) const {
   const float lo = std::min(minValue, maxValue), hi = std::max(minValue, maxValue);
@@ -42,18 +35,9 @@ void Slider::DragTo(const PointerEvent& e) {
 }
 
 TARVELO_REGISTER(Slider) {
-  t.Field("minValue", &Slider::minValue);
-  t.Field("maxValue", &Slider::maxValue);
-  t.Field("value", &Slider::value);
-  t.Field("wholeNumbers", &Slider::wholeNumbers);
-  t.Field("interactable", &Slider::interactable);
-  t.Field("onValueChanged", &Slider::onValueChanged);
-  t.Field("backgroundColor", &Slider::backgroundColor);
-  t.Field("fillColor", &Slider::fillColor);
-  t.Field("handleColor", &Slider::handleColor);
-  t.Operation("SetValue", &Slider::SetValue);
-  t.Operation("SetValueWithoutNotify", &Slider::SetValueWithoutNotify);
-  t.Operation("SetNormalizedValue", &Slider::SetNormalizedValue);
+  TARVELO_FIELDS(minValue, maxValue, value, wholeNumbers, interactable, onValueChanged, backgroundColor,
+                 fillColor, handleColor);
+  TARVELO_OPERATIONS(SetValue, SetValueWithoutNotify, SetNormalizedValue);
 }
 
 }  // namespace tarvelo

@@ -23,9 +23,6 @@ class Slider : public Component, public UiPointerTarget {
   Color fillColor{0.3f, 0.7f, 1.0f, 1};
   Color handleColor{1, 1, 1, 1};
 
-  Slider() = default;
-  Slider(const Slider& other);
-
   void SetValue(float v);
   void SetValueWithoutNotify(float v);
   float Clamp(float v) const;

@@ -11,15 +11,8 @@ TARVELO_ENUM(TextAnchor, "UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft",
              "LowerLeft", "LowerCenter", "LowerRight");
 
 TARVELO_REGISTER(Text) {
-  t.Field("text", &Text::text);
-  t.Field("fontSize", &Text::fontSize);
-  t.Field("color", &Text::color);
-  t.Field("alignment", &Text::alignment);
-  t.Field("richText", &Text::richText);
-  t.Field("bold", &Text::bold);
-  t.Field("wrap", &Text::wrap);
-  t.Field("raycastTarget", &Text::raycastTarget);
-  t.Operation("SetText", &Text::SetText);
+  TARVELO_FIELDS(text, fontSize, color, alignment, richText, bold, wrap, raycastTarget);
+  TARVELO_OPERATIONS(SetText);
 }
 
 }  // namespace tarvelo

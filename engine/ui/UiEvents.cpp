@@ -29,6 +29,7 @@ struct Capture {
 struct State {
   std::map<int, Capture> captures;
   Handle<InputField> focused;
+  Handle<GameObject> lastPressed;
 };
 
 State& S() { return ResettingStatic<State>(); }
@@ -115,6 +116,7 @@ bool UiEvents::PointerDown(int pointerId, glm::vec2 position) {
   if (!hit.target) return hit.blocked;
   Capture c{Handle<Component>(hit.component), hit.target, position, position};
   s.captures[pointerId] = c;
+  s.lastPressed = &hit.component->gameObject();
   hit.target->OnPointerDown(MakeEvent(pointerId, c, position));
   return true;
 }
@@ -170,6 +172,8 @@ UiPointerTarget* UiEvents::TargetAt(glm::vec2 position, GameObject** object) {
 }
 
 bool UiEvents::IsOverUi(glm::vec2 position) { return HitTest(position).blocked; }
+
+GameObject* UiEvents::LastPressed() { return S().lastPressed.Get(); }
 
 InputField* UiEvents::Focused() { return S().focused.Get(); }
 

@@ -27,6 +27,10 @@ class UiEvents {
   static UiPointerTarget* TargetAt(glm::vec2 position, GameObject** object = nullptr);
   static bool IsOverUi(glm::vec2 position);
 
+  // The object of the element the last press went to (a button, slider, field, ...); empty
+  // once that object is gone. It stays the same until another element is pressed.
+  static GameObject* LastPressed();
+
   static InputField* Focused();
   static void SetFocus(InputField* field);  // called by the field itself
   static void TypeText(const std::string& typed);

@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/LayoutGroup.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/UiRect.h"
 #include "engine/ui/UiSettings.h"
@@ -22,6 +23,8 @@ void Place(Walk& walk, GameObject& object, const UiBox& parent, const UiBox& cli
            const UiBox& scrollBox) {
   if (!object.activeInHierarchy()) return;
   UiBox box = parent;
+  // A layout group sizes its own rect from its children, so it arranges before it is placed.
+  if (auto* group = object.GetComponent<LayoutGroup>(); group && group->isActiveAndEnabled()) group->Arrange(parent);
   if (auto* rect = object.GetComponent<UiRect>()) box = rect->Place(parent);
   if (scroll && scroll->content.Get() == &object) {
     box = scroll->PlaceContent(scrollBox, box);

@@ -28,12 +28,8 @@ void UiRect::SetStretch(float inset) {
 }
 
 TARVELO_REGISTER(UiRect) {
-  t.Field("anchorMin", &UiRect::anchorMin);
-  t.Field("anchorMax", &UiRect::anchorMax);
-  t.Field("pivot", &UiRect::pivot);
-  t.Field("offset", &UiRect::offset);
-  t.Field("size", &UiRect::size);
-  t.Operation("SetStretch", &UiRect::SetStretch);
+  TARVELO_FIELDS(anchorMin, anchorMax, pivot, offset, size);
+  TARVELO_OPERATIONS(SetStretch);
 }
 
 }  // namespace tarvelo

@@ -20,6 +20,6 @@ void UiScaleSetting::OnCreated() {
   if (auto* slider = gameObject().GetComponent<Slider>()) slider->SetValueWithoutNotify(UiSettings::Scale());
 }
 
-TARVELO_REGISTER(UiScaleSetting) { t.Operation("SetScale", &UiScaleSetting::SetScale); }
+TARVELO_REGISTER(UiScaleSetting) { TARVELO_OPERATIONS(SetScale); }
 
 }  // namespace tarvelo

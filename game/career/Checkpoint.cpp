@@ -16,8 +16,8 @@ void Checkpoint::Triggered() {
 }
 
 TARVELO_REGISTER(Checkpoint) {
-  t.Field("OnCheckPointTriggerEvent", &Checkpoint::OnCheckPointTriggerEvent);
-  t.Operation("Triggered", &Checkpoint::Triggered);
+  TARVELO_FIELDS(OnCheckPointTriggerEvent);
+  TARVELO_OPERATIONS(Triggered);
 }
 
 }  // namespace tarvelo

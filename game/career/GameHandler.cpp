@@ -1,12 +1,518 @@
+// The career level run: level start, the countdown, the two endings and their result screens,
+// pause, controls and the in-level car swap.
 #include "game/career/GameHandler.h"
 
+#include <cmath>
+#include <cstdio>
+
+#include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/data/Registry.h"
+#include "engine/physics/Physics.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiEvents.h"
+#include "game/ads/AdsManager.h"
+#include "game/analytics/AnalyticsEvents.h"
+#include "game/career/CareerKeys.h"
+#include "game/career/LevelHandler.h"
+#include "game/career/LevelManger.h"
+#include "game/openworld/CarList.h"
+#include "game/sound/GameMusic.h"
+#include "game/sound/SoundManager.h"
+#include "game/state/GlobalValue.h"
+#include "game/state/StoredKeys.h"
+#include "kits/traffic/TrafficSystem.h"
+#include "kits/tween/Tweens.h"
+#include "kits/vehicle/ChaseCamera.h"
+#include "kits/vehicle/VehicleSettings.h"
 
 namespace tarvelo {
 
 SingleInstance<GameHandler> GameHandler::ins;
+bool GameHandler::levelUpInProgress = false;
+bool GameHandler::levelFailInProgress = false;
 
-// The career level run comes with the career levels; until then no scene holds it.
-void GameHandler::LevelUP(int) { Log::Info("GameHandler.LevelUP: career levels are not part of this build yet"); }
+namespace {
+
+[[maybe_unused]] const bool kFlagsReset = [] {
+  RegisterStaticReset([] {
+    GameHandler::levelUpInProgress = false;
+    GameHandler::levelFailInProgress = false;
+  });
+  return true;
+}();
+
+void Show(const Handle<GameObject>& object, bool shown) {
+  if (GameObject* o = object.Get()) o->SetActive(shown);
+}
+
+}  // namespace
+
+// ---- Level start ----
+
+const GameHandler::Levels* GameHandler::CurrentLevelEntry() const {
+  if (levelNo < 0 || levelNo >= static_cast<int>(levels.size())) return nullptr;
+  return &levels[static_cast<size_t>(levelNo)];
+}
+
+void GameHandler::OnCreated() {
+  ins = this;
+  levelUpInProgress = false;
+  levelFailInProgress = false;
+  levelNo = GlobalValue::LevelNo() - 1;
+  playerId = GlobalValue::SelectedVehicle();
+  if (player.empty() && carList) {
+    for (const Handle<GameObject>& car : carList->Cars) player.push_back({car});
+  }
+  if (!CurrentLevelEntry()) {
+    // Entered without the level selection (or with progress from another build).
+    Log::Info("GameHandler: level ", levelNo + 1, " is not one of the ", levels.size(), " levels; playing level 1");
+    levelNo = 0;
+  }
+  if (const Levels* level = CurrentLevelEntry()) currentLevel = level->levelPrefab;
+  Show(currentLevel, true);
+  if (AnalyticsEvents::Ins) AnalyticsEvents::Ins->LogLevelStart(levelNo);
+  PlayerInit();
+  OnGameStart();
+}
+
+void GameHandler::OnFirstFrame() {
+  Time::SetTimeScale(1);
+  levelScore = 0;
+  timeStop = true;
+  levelUpInProgress = false;
+  levelFailInProgress = false;
+}
+
+Transform* GameHandler::SpawnPoint() const {
+  GameObject* content = currentLevel.Get();
+  if (!content || content->transform().Children().empty()) return nullptr;
+  return content->transform().Children().front();
+}
+
+void GameHandler::PlayerInit() {
+  const auto count = static_cast<int>(player.size());
+  GameObject* source = playerId >= 0 && playerId < count ? player[static_cast<size_t>(playerId)].player.Get() : nullptr;
+  if (!source) {
+    Log::Info("GameHandler: no car ", playerId, " in this scene's car list; using car 0");
+    source = count > 0 ? player[0].player.Get() : nullptr;
+  }
+  if (!source) return;
+  const Transform* spawn = SpawnPoint();
+  GameObject* car = Instantiate(*source, spawn ? spawn->Position() : glm::vec3(0),
+                                spawn ? spawn->Rotation() : glm::quat(1, 0, 0, 0));
+  if (!car) return;
+  currentPlayerCar = car;
+  // A level that opens with a cut-scene keeps its car out of sight (and off the keys) until
+  // the cut-scene ends.
+  const Levels* level = CurrentLevelEntry();
+  car->SetActive(!(level && level->TimeLine));
+  if (TrafficSystem* traffic = TrafficComponent.Get()) traffic->SetPlayer(&car->transform());
+}
+
+void GameHandler::OnGameStart() {
+  timeStop = false;
+  eventGameStart.Invoke();
+}
+
+void GameHandler::StartLevel() { OnGameStart(); }
+
+void GameHandler::RunTimer() { timerIsRunning = true; }
+
+void GameHandler::SetTimeRemaining(float seconds) { timeRemaining = seconds; }
+
+void GameHandler::Start_Instructions() {
+  if (!CanShowInstruction) return;
+  Text* label = Instruction.Get();
+  if (label) label->gameObject().SetActive(true);
+  Show(InstructionPanel, true);
+  const Levels* level = CurrentLevelEntry();
+  if (!label || !level) return;
+  Handle<Text> text = label;
+  Tweens::Text([text] { return text ? text->text : std::string(); },
+               [text](const std::string& v) {
+                 if (text) text->SetText(v);
+               },
+               level->LevelInstruction, 3.25f, true, Scramble::None)
+      ->SetLink(&label->gameObject());
+}
+
+void GameHandler::LevelStartEvent() {
+  eventVehicleStart.Invoke();
+  if (const Levels* level = CurrentLevelEntry(); level && !level->TimeLine) level->EventLevelStart.Invoke();
+}
+
+void GameHandler::PlaceCarAtSpawn(GameObject& car) {
+  if (const Transform* spawn = SpawnPoint()) Physics::Teleport(car, *spawn);
+  car.SetActive(true);
+}
+
+void GameHandler::AfterTimeLine() {
+  Show(currentLevel, true);
+  if (AnalyticsEvents::Ins) AnalyticsEvents::Ins->LogLevelStart(levelNo);
+  // The car made at creation waited hidden; a second one would take the keys beside it.
+  if (GameObject* car = currentPlayerCar.Get()) {
+    PlaceCarAtSpawn(*car);
+    if (TrafficSystem* traffic = TrafficComponent.Get()) traffic->SetPlayer(&car->transform());
+  } else {
+    PlayerInit();
+    if (GameObject* spawned = currentPlayerCar.Get()) spawned->SetActive(true);
+  }
+  OnGameStart();
+  if (const Levels* level = CurrentLevelEntry()) level->EventLevelStart.Invoke();
+  Show(TimeLineParent, false);
+  if (GameMusic* music = GamePlayBGSound.Get()) {
+    SoundManager::Ins()->PlayMusic(music->music, music->volume, music->loop, music->persist);
+  }
+}
+
+// ---- The countdown ----
+
+void GameHandler::OnFrame() {
+  if (!timerIsRunning) return;
+  if (timeRemaining > 0) {
+    timeRemaining -= Time::DeltaTime();
+    DisplayTime(timeRemaining);
+  } else {
+    Log::Info("Time has run out!");
+    timeRemaining = 0;
+    timerIsRunning = false;
+    LevelFail(1);
+  }
+}
+
+std::string GameHandler::FormatTime(float t) {
+  t += 1;
+  const auto minutes = static_cast<int>(std::floor(t / 60));
+  const auto seconds = static_cast<int>(std::floor(std::fmod(t, 60.0f)));
+  char text[32];
+  std::snprintf(text, sizeof text, "%02d:%02d", minutes, seconds);
+  return text;
+}
+
+void GameHandler::DisplayTime(float t) {
+  if (Text* label = timeText.Get()) label->SetText(FormatTime(t));
+}
+
+// ---- Endings ----
+
+void GameHandler::LevelUP(float time) {
+  // The first ending of a level wins: a win after time ran out, or time running out after a
+  // win, opens no second screen and credits nothing more.
+  if (levelUpInProgress || levelFailInProgress) return;
+  levelUpInProgress = true;
+  timerIsRunning = false;
+  StartRoutine(LevelEnd(time, "LevelUp"));
+  StartRoutine(ILevelUp(time));
+}
+
+void GameHandler::LevelFail(float time) {
+  if (levelUpInProgress || levelFailInProgress) return;
+  levelFailInProgress = true;
+  timerIsRunning = false;
+  StartRoutine(LevelEnd(time, "LevelFail"));
+  StartRoutine(ILevelFailed(time));
+}
+
+Routine GameHandler::LevelEnd(float time, std::string sfx) {
+  timeStop = true;
+  co_await Wait::Seconds(time);
+  if (GameObject* music = FindObject("Music")) {
+    if (auto* source = music->GetComponent<GameMusic>()) SoundManager::Ins()->StopMusic(source->music);
+  }
+  SoundManager::Ins()->PlaySoundFX(sfx);
+}
+
+Routine GameHandler::ILevelUp(float time) {
+  co_await Wait::Seconds(time);
+  CalculateStats();
+  if (AnalyticsEvents::Ins) AnalyticsEvents::Ins->LogLevelComplete(levelNo);
+  eventSuccess.Invoke();
+}
+
+Routine GameHandler::ILevelFailed(float time) {
+  ++countLevelFail;
+  co_await Wait::Seconds(time);
+  CalculateStats();
+  if (AnalyticsEvents::Ins) AnalyticsEvents::Ins->LogLevelFail(std::to_string(levelNo));
+  eventFail.Invoke();
+}
+
+void GameHandler::CalculateStats() {
+  static constexpr int kFailRewards[] = {30, 50, 70, 100};
+  levelScore = levelUpInProgress ? 500 : kFailRewards[Random::Range(0, 4)];
+  if (Text* label = txtLevelFailTotalCoins.Get()) {
+    Handle<Text> text = label;
+    Tweens::Text([text] { return text ? text->text : std::string(); },
+                 [text](const std::string& v) {
+                   if (text) text->SetText(v);
+                 },
+                 std::to_string(levelScore), 3, true, Scramble::Numerals)
+        ->SetLink(&label->gameObject());
+  }
+  GlobalValue::SetTotalCoins(GlobalValue::TotalCoins() + levelScore);
+}
+
+// ---- Result screens ----
+
+void GameHandler::ButtonSound() { SoundManager::Ins()->PlaySoundFX("ButtonSound"); }
+
+void GameHandler::NextLevel() {
+  ButtonSound();
+  LevelManger* progress = LevelManger::ins.Get();
+  if (progress) progress->LevelCompleted(3);
+  Prefs::SetInt(CareerKeys::kComplete, Prefs::GetInt(CareerKeys::kComplete, 0) + 1);
+  if (progress) progress->LevelCompleteWithoutSceneChange(3);
+  levelNo += 2;  // now the one-based number of the next level
+  GlobalValue::SetLevelNo(levelNo);
+  Log::Info("Level Number = ", levelNo, " Level Length = ", levels.size());
+  // The last request of the frame decides the next scene; it supersedes the reload above.
+  if (static_cast<int>(levels.size()) < levelNo) {
+    SceneManager::LoadScene("3_LevelSelection");
+  } else if (Scene* scene = SceneManager::ActiveScene()) {
+    SceneManager::LoadScene(scene->buildIndex);
+  }
+}
+
+void GameHandler::Restart() {
+  ButtonSound();
+  if (Scene* scene = SceneManager::ActiveScene()) SceneManager::LoadScene(scene->buildIndex);
+}
+
+void GameHandler::Home() {
+  ButtonSound();
+  SceneManager::LoadScene(0);
+}
+
+void GameHandler::Rate() {
+  ButtonSound();
+  Application::OpenURL("market://details?id=" + Application::Identifier());
+}
+
+void GameHandler::WatchVideo() {
+  ButtonSound();
+  rewardedAdType = WatchVideoType::DoubleReward;
+  // The reward comes first and never depends on the video; without the ad facade there is none.
+  if (!AdsManager::Instance) return;
+  onCoins2X();
+  AdsManager::Instance->ShowRewardedVideoAd({});
+}
+
+void GameHandler::onCoins2X() {
+  Log::Info("onCoins2X");
+  GlobalValue::SetTotalCoins(GlobalValue::TotalCoins() + levelScore);
+  // The button just pressed goes, so the doubling is offered once.
+  if (GameObject* pressed = UiEvents::LastPressed()) pressed->SetActive(false);
+}
+
+void GameHandler::DoubleReward() {
+  levelScore += 1000;
+  GlobalValue::SetTotalCoins(GlobalValue::TotalCoins() + levelScore);
+  Log::Info(levelScore);
+}
+
+void GameHandler::ConfirmKeepPlaying() {
+  ButtonSound();
+  rewardedAdType = WatchVideoType::KeepPlaying;
+}
+
+void GameHandler::CancelKeepPlaying() {
+  ButtonSound();
+  LevelFail(2);
+}
+
+void GameHandler::RewardedVideoAdCompleted() {
+  switch (rewardedAdType) {
+    case WatchVideoType::DoubleReward:
+      onCoins2X();
+      break;
+    case WatchVideoType::SkipLevel:
+      onLevelSkip();
+      break;
+    case WatchVideoType::KeepPlaying:
+      break;
+  }
+}
+
+void GameHandler::WatchRewardedAd(WatchVideoType) {}
+
+void GameHandler::onLevelSkip() {
+  Log::Info("onLevelSkip");
+  SceneManager::LoadScene("LevelSelection");
+}
+
+// ---- Driving ----
+
+void GameHandler::Pause() {
+  ButtonSound();
+  // A near stop rather than 0, as the career always paused.
+  Time::SetTimeScale(0.001f);
+  timeStop = true;
+  eventPause.Invoke();
+}
+
+void GameHandler::Resume() {
+  ButtonSound();
+  Time::SetTimeScale(1);
+  timeStop = false;
+  eventResume.Invoke();
+}
+
+void GameHandler::SetMobileControls(int i) {
+  // The game numbers the schemes buttons 0, wheel 1, tilt 2; the kit has its own numbers.
+  static constexpr ControlScheme kSchemes[] = {ControlScheme::Buttons, ControlScheme::SteeringWheel, ControlScheme::Tilt};
+  if (i >= 0 && i <= 2) VehicleSettings::SetControlScheme(kSchemes[i]);
+  selectedControls = i;
+  Prefs::SetInt(StoredKeys::kSelectedControls, i);
+  for (auto& image : imgCtrls) {
+    if (image) image->color = clrNormal;
+  }
+  if (i >= 0 && i < static_cast<int>(imgCtrls.size()) && imgCtrls[static_cast<size_t>(i)]) {
+    imgCtrls[static_cast<size_t>(i)]->color = clrSelected;
+  }
+}
+
+void GameHandler::ChangeRoadGrip() { ChangeCarBehvior(isDriftBhvr ? 3 : 4); }
+
+void GameHandler::ChangeCarBehvior(int b) {
+  currentBhvr = b;
+  isDriftBhvr = b == 4;
+  Show(grip, !isDriftBhvr);
+  Show(drift, isDriftBhvr);
+  VehicleSettings::SetHandlingPreset(b);
+}
+
+void GameHandler::FollowCar(GameObject& car) {
+  if (::tarvelo::ChaseCamera* camera = ChaseCamera.Get()) camera->SetTarget(&car);
+  // The traffic watches and makes way for the car the player drives, as after a dealer sale.
+  if (TrafficSystem* traffic = TrafficComponent.Get()) traffic->SetPlayer(&car.transform());
+}
+
+void GameHandler::afterBuyCar() {
+  LevelHandler* handler = LevelHandler::ins.Get();
+  if (!handler) return;
+  GameObject* carOn = handler->CarToBeOn.Get();
+  if (carOn) {
+    carOn->transform().SetParent(nullptr, true);
+    carOn->SetActive(true);
+  }
+  Show(handler->CarToBeOff, false);
+  handler->AfterCarOffEvent.Invoke();
+  if (carOn) FollowCar(*carOn);
+  if (GameObject* old = currentPlayerCar.Get(); old && old != carOn) old->SetActive(false);
+  // A later swap hides the car driven now.
+  if (carOn) currentPlayerCar = carOn;
+  OnCarBuyEvent.Invoke();
+}
+
+void GameHandler::buyCarInGamewithCoins() { afterBuyCar(); }
+
+void GameHandler::buyCarInGamewithAd() {
+  afterBuyCar();
+  if (AdsManager::Instance) AdsManager::Instance->ShowRewardedVideoAd({});
+}
+
+void GameHandler::PrefAdd() { Prefs::SetInt(CareerKeys::kValue1, 1); }
+
+void GameHandler::LevelSelection() {
+  LevelIndex = Prefs::GetInt(CareerKeys::kLevelIndex, 0) + 1;
+  Prefs::SetInt(CareerKeys::kLevelIndex, LevelIndex);
+  Log::Info("Level Index = ", LevelIndex);
+}
+
+// Two types are named Levels (this record and the level button); the records go by their
+// owner's name in files and messages.
+TARVELO_REGISTER_AS(GameHandler::Levels, "GameHandler.Levels") {
+  t.Field("levelPrefab", &GameHandler::Levels::levelPrefab);
+  t.Field("LevelInstruction", &GameHandler::Levels::LevelInstruction);
+  t.Field("cameraPosition", &GameHandler::Levels::cameraPosition);
+  t.Field("hasStartEvent", &GameHandler::Levels::hasStartEvent);
+  t.Field("hasTriggerEvent", &GameHandler::Levels::hasTriggerEvent);
+  t.Field("EventCustomTrigger", &GameHandler::Levels::EventCustomTrigger);
+  t.Field("hasTimeLineEvent", &GameHandler::Levels::hasTimeLineEvent);
+  t.Field("EventTimeLine", &GameHandler::Levels::EventTimeLine);
+  t.Field("TimeLineLevelEnd", &GameHandler::Levels::TimeLineLevelEnd);
+  t.Field("EventLevelStart", &GameHandler::Levels::EventLevelStart);
+  t.Field("TimeLine", &GameHandler::Levels::TimeLine);
+}
+
+TARVELO_REGISTER_AS(GameHandler::Player, "GameHandler.Player") { t.Field("player", &GameHandler::Player::player); }
+
+TARVELO_ENUM(GameHandler::WatchVideoType, "KeepPlaying", "SkipLevel", "DoubleReward");
+
+TARVELO_REGISTER(GameHandler) {
+  t.Field("lvl_no", &GameHandler::lvl_no);
+  t.Field("playerNo", &GameHandler::playerNo);
+  t.Field("CanShowInstruction", &GameHandler::CanShowInstruction);
+  t.Field("Instruction", &GameHandler::Instruction);
+  t.Field("InstructionPanel", &GameHandler::InstructionPanel);
+  t.Field("levels", &GameHandler::levels);
+  t.Field("player", &GameHandler::player);
+  t.Field("carList", &GameHandler::carList);
+  t.Field("TrafficComponent", &GameHandler::TrafficComponent);
+  t.Field("MainControls", &GameHandler::MainControls);
+  t.Field("canvasHUD", &GameHandler::canvasHUD);
+  t.Field("RewardPnl", &GameHandler::RewardPnl);
+  t.Field("GamePlayBGSound", &GameHandler::GamePlayBGSound);
+  t.Field("eventGameStart", &GameHandler::eventGameStart);
+  t.Field("eventVehicleStart", &GameHandler::eventVehicleStart);
+  t.Field("eventPause", &GameHandler::eventPause);
+  t.Field("eventResume", &GameHandler::eventResume);
+  t.Field("eventFail", &GameHandler::eventFail);
+  t.Field("eventSuccess", &GameHandler::eventSuccess);
+  t.Field("txtLevelCompleteTotalCoins", &GameHandler::txtLevelCompleteTotalCoins);
+  t.Field("txtLevelFailTotalCoins", &GameHandler::txtLevelFailTotalCoins);
+  t.Field("TimeLineParent", &GameHandler::TimeLineParent);
+  t.Field("T_Player", &GameHandler::T_Player);
+  t.Field("RewardGunObjects", &GameHandler::RewardGunObjects);
+  t.Field("timerIsRunning", &GameHandler::timerIsRunning);
+  t.Field("timeRemaining", &GameHandler::timeRemaining);
+  t.Field("timeText", &GameHandler::timeText);
+  t.Field("selectedControls", &GameHandler::selectedControls);
+  t.Field("imgCtrls", &GameHandler::imgCtrls);
+  t.Field("clrNormal", &GameHandler::clrNormal);
+  t.Field("clrSelected", &GameHandler::clrSelected);
+  t.Field("Coins", &GameHandler::Coins);
+  t.Field("OnCarBuyEvent", &GameHandler::OnCarBuyEvent);
+  t.Field("grip", &GameHandler::grip);
+  t.Field("drift", &GameHandler::drift);
+  t.Field("ChaseCamera", &GameHandler::ChaseCamera);
+  t.Operation("Start_Instructions", &GameHandler::Start_Instructions);
+  t.Operation("StartLevel", &GameHandler::StartLevel);
+  t.Operation("LevelStartEvent", &GameHandler::LevelStartEvent);
+  t.Operation("AfterTimeLine", &GameHandler::AfterTimeLine);
+  t.Operation("RunTimer", &GameHandler::RunTimer);
+  t.Operation("SetTimeRemaining", &GameHandler::SetTimeRemaining);
+  t.Operation("Pause", &GameHandler::Pause);
+  t.Operation("Resume", &GameHandler::Resume);
+  t.Operation("Home", &GameHandler::Home);
+  t.Operation("Restart", &GameHandler::Restart);
+  t.Operation("Rate", &GameHandler::Rate);
+  t.Operation("NextLevel", &GameHandler::NextLevel);
+  t.Operation("WatchVideo", &GameHandler::WatchVideo);
+  t.Operation("DoubleReward", &GameHandler::DoubleReward);
+  t.Operation("ConfirmKeepPlaying", &GameHandler::ConfirmKeepPlaying);
+  t.Operation("CancelKeepPlaying", &GameHandler::CancelKeepPlaying);
+  t.Operation("RewardedVideoAdCompleted", &GameHandler::RewardedVideoAdCompleted);
+  t.Operation("WatchRewardedAd", &GameHandler::WatchRewardedAd);
+  t.Operation("onLevelSkip", &GameHandler::onLevelSkip);
+  t.Operation("onCoins2X", &GameHandler::onCoins2X);
+  t.Operation("SetMobileControls", &GameHandler::SetMobileControls);
+  t.Operation("ChangeRoadGrip", &GameHandler::ChangeRoadGrip);
+  t.Operation("ChangeCarBehvior", &GameHandler::ChangeCarBehvior);
+  t.Operation("afterBuyCar", &GameHandler::afterBuyCar);
+  t.Operation("buyCarInGamewithCoins", &GameHandler::buyCarInGamewithCoins);
+  t.Operation("buyCarInGamewithAd", &GameHandler::buyCarInGamewithAd);
+  t.Operation("PrefAdd", &GameHandler::PrefAdd);
+  t.Operation("LevelSelection", &GameHandler::LevelSelection);
+  t.Operation("LevelUP", &GameHandler::LevelUP);
+  t.Operation("LevelFail", &GameHandler::LevelFail);
+}
 
 }  // namespace tarvelo

@@ -25,12 +25,8 @@ void LevelHandler::ProcessNextCheckpoint() {
 }
 
 TARVELO_REGISTER(LevelHandler) {
-  t.Field("checkpoints", &LevelHandler::checkpoints);
-  t.Field("currentCheckPointIndex", &LevelHandler::currentCheckPointIndex);
-  t.Field("CarToBeOn", &LevelHandler::CarToBeOn);
-  t.Field("CarToBeOff", &LevelHandler::CarToBeOff);
-  t.Field("AfterCarOffEvent", &LevelHandler::AfterCarOffEvent);
-  t.Operation("ProcessNextCheckpoint", &LevelHandler::ProcessNextCheckpoint);
+  TARVELO_FIELDS(checkpoints, currentCheckPointIndex, CarToBeOn, CarToBeOff, AfterCarOffEvent);
+  TARVELO_OPERATIONS(ProcessNextCheckpoint);
 }
 
 }  // namespace tarvelo

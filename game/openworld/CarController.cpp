@@ -49,24 +49,6 @@ void SetChaseCameraView(const Handle<GameObject>& cameraObject, float distance, 
 
 }  // namespace
 
-CarController::CarController(const CarController& other)
-    : Component(other),
-      TPSDistance(other.TPSDistance),
-      TPSHeight(other.TPSHeight),
-      TotalDamage(other.TotalDamage),
-      FlameParticles(other.FlameParticles),
-      car_controlls(other.car_controlls),
-      CheckPCounter(other.CheckPCounter),
-      countDistruction(other.countDistruction),
-      totalDistanceCovered(other.totalDistanceCovered),
-      tempDistance(other.tempDistance),
-      allCheckPoints(other.allCheckPoints),
-      RunDistence(other.RunDistence),
-      PlayerPos(other.PlayerPos),
-      directionArrow(other.directionArrow),
-      actvMission(nullptr),  // a copy has not taken a mission yet
-      CanDamage(other.CanDamage) {}
-
 void CarController::OnCreated() {
   if (!ins) ins = this;
   totalDistanceCovered = Prefs::GetFloat(StoredKeys::kDistenceCovered, 0);
@@ -106,11 +88,13 @@ void CarController::OnTriggerEnter(Collider& other) {
   GameObject& trigger = other.gameObject();
   GameController* world = GameController::ins.Get();
 
-  if (trigger.CompareTag("checkPoint") && world && actvMission) {
+  Missions* mission = ActiveMission();
+
+  if (trigger.CompareTag("checkPoint") && world && mission) {
     ++CheckPCounter;
-    world->CPandDistenceShow(actvMission->checkPointsToPick, CheckPCounter, true);
+    world->CPandDistenceShow(mission->checkPointsToPick, CheckPCounter, true);
     trigger.SetActive(false);
-    if (CheckPCounter < actvMission->checkPointsToPick && CheckPCounter < static_cast<int>(allCheckPoints.size())) {
+    if (CheckPCounter < mission->checkPointsToPick && CheckPCounter < static_cast<int>(allCheckPoints.size())) {
       Transform* next = allCheckPoints[static_cast<size_t>(CheckPCounter)].Get();
       if (DirectionArrow* arrow = directionArrow.Get()) arrow->destination = next;
       if (next) next->gameObject().SetActive(true);
@@ -126,10 +110,10 @@ void CarController::OnTriggerEnter(Collider& other) {
 
   if (trigger.CompareTag("EndLevelCheckPoint")) {
     if (GameHandler::ins) GameHandler::ins->LevelUP(1);
-  } else if (trigger.CompareTag("Exploder") && world && actvMission) {
+  } else if (trigger.CompareTag("Exploder") && world && mission) {
     ++countDistruction;
-    world->CPandDistenceShow(actvMission->boxesToDistruct, countDistruction, true);
-    if (countDistruction >= actvMission->boxesToDistruct) ResetThingsForNextMission();
+    world->CPandDistenceShow(mission->boxesToDistruct, countDistruction, true);
+    if (countDistruction >= mission->boxesToDistruct) ResetThingsForNextMission();
   }
 
   OnChainTrigger(trigger);
@@ -172,7 +156,7 @@ void CarController::OnChainTrigger(GameObject& trigger) {
     if (world && world->CanvasCarDamage) world->CanvasCarDamage->SetActive(true);
   } else if (trigger.CompareTag("endDistence")) {
     trigger.SetActive(false);
-    if (actvMission) ResetThingsForNextMission();
+    if (ActiveMission()) ResetThingsForNextMission();
   } else if (trigger.CompareTag("Finish")) {
     if (StuntsMissionCtrl::ins) StuntsMissionCtrl::ins->FinishPointReached();
   } else if (trigger.CompareTag("StuntsFall")) {
@@ -240,9 +224,17 @@ void CarController::GetCheckPoints(bool status, int loopStartFrom) {
   }
 }
 
-void CarController::SetupMission(Missions& mission) {
-  actvMission = &mission;
+Missions* CarController::ActiveMission() const {
   GameController* world = GameController::ins.Get();
+  if (!world || actvMission < 0 || actvMission >= static_cast<int>(world->missions.size())) return nullptr;
+  return &world->missions[static_cast<size_t>(*actvMission)];
+}
+
+void CarController::SetupMission(int missionIndex) {
+  GameController* world = GameController::ins.Get();
+  if (!world || missionIndex < 0 || missionIndex >= static_cast<int>(world->missions.size())) return;
+  actvMission = missionIndex;
+  Missions& mission = world->missions[static_cast<size_t>(missionIndex)];
   if (mission.missionType == MissionType::parking) {
     if (ParkingMissionController::ins) ParkingMissionController::ins->InitLevel();
   } else {
@@ -283,7 +275,7 @@ void CarController::ResetThingsForNextMission() {
     world->ShowTimer(0, false);
     world->MissionCompleteShow(true);
   }
-  if (Missions* m = actvMission) {
+  if (Missions* m = ActiveMission()) {
     ++m->successCounter;
     m->givenTime -= m->reduceTime_ForNextMission;
     if (m->givenTime - m->reduceTime_ForNextMission <= m->minimumtime_ForMission) m->minimumTimeReached = true;
@@ -301,7 +293,7 @@ void CarController::ResetThingsForNextMission() {
     world->startTimer = false;
     world->ShowTimer(false);
   }
-  if (actvMission) actvMission->isCompletedOnce = true;
+  if (Missions* m = ActiveMission()) m->isCompletedOnce = true;
 }
 
 // ---- Condition ----
@@ -340,14 +332,8 @@ void CarController::Freeze() {
 }
 
 TARVELO_REGISTER(CarController) {
-  t.Field("TPSDistance", &CarController::TPSDistance);
-  t.Field("TPSHeight", &CarController::TPSHeight);
-  t.Field("TotalDamage", &CarController::TotalDamage);
-  t.Field("FlameParticles", &CarController::FlameParticles);
-  t.Field("PlayerPos", &CarController::PlayerPos);
-  t.Operation("CarDamage", &CarController::CarDamage);
-  t.Operation("CalculateTotalDistance", &CarController::CalculateTotalDistance);
-  t.Operation("ResetThingsForNextMission", &CarController::ResetThingsForNextMission);
+  TARVELO_FIELDS(TPSDistance, TPSHeight, TotalDamage, FlameParticles, PlayerPos);
+  TARVELO_OPERATIONS(CarDamage, CalculateTotalDistance, ResetThingsForNextMission);
 }
 
 }  // namespace tarvelo

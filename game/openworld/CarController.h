@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Fresh.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Routine.h"
 
@@ -34,11 +35,10 @@ class CarController : public Component {
   float RunDistence = 0;
   Handle<Transform> PlayerPos;
   Handle<DirectionArrow> directionArrow;
-  Missions* actvMission = nullptr;  // a record of GameController.missions
+  // The mission set up on this car: its index in GameController.missions, -1 for none. A copy
+  // has not taken a mission yet.
+  Fresh<int> actvMission{-1};
   bool CanDamage = true;
-
-  CarController() = default;
-  CarController(const CarController& other);
 
   void OnCreated() override;
   void OnFirstFrame() override;
@@ -53,7 +53,10 @@ class CarController : public Component {
   // Stores the total distance including this run's driving so far.
   void CalculateTotalDistance();
   void GetCheckPoints(bool status, int loopStartFrom);
-  void SetupMission(Missions& mission);
+  // Sets up GameController.missions[missionIndex] on the car's side (nothing for another index).
+  void SetupMission(int missionIndex);
+  // The record `actvMission` names, null when there is none.
+  Missions* ActiveMission() const;
   // The running mission succeeded.
   void ResetThingsForNextMission();
   // One step down in the car's condition; bound in the scene to what hurts the car.

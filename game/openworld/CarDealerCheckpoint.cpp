@@ -23,14 +23,8 @@ void CarDealerCheckpoint::SetPriceofCar(int carPrice) {
 void CarDealerCheckpoint::BuyInGameCar() { GlobalValue::SetSelectedVehicle(thisCarIndex); }
 
 TARVELO_REGISTER(CarDealerCheckpoint) {
-  t.Field("OnEnterEvent", &CarDealerCheckpoint::OnEnterEvent);
-  t.Field("OnExitEvent", &CarDealerCheckpoint::OnExitEvent);
-  t.Field("StopCar", &CarDealerCheckpoint::StopCar);
-  t.Field("pricetxt", &CarDealerCheckpoint::pricetxt);
-  t.Field("CarPriceInt", &CarDealerCheckpoint::CarPriceInt);
-  t.Field("thisCarIndex", &CarDealerCheckpoint::thisCarIndex);
-  t.Operation("SetPriceofCar", &CarDealerCheckpoint::SetPriceofCar);
-  t.Operation("BuyInGameCar", &CarDealerCheckpoint::BuyInGameCar);
+  TARVELO_FIELDS(OnEnterEvent, OnExitEvent, StopCar, pricetxt, CarPriceInt, thisCarIndex);
+  TARVELO_OPERATIONS(SetPriceofCar, BuyInGameCar);
 }
 
 }  // namespace tarvelo

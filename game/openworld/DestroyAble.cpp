@@ -20,8 +20,8 @@ void DestroyAble::PhysX() {
 }
 
 TARVELO_REGISTER(DestroyAble) {
-  t.Field("timeOut", &DestroyAble::timeOut);
-  t.Operation("PhysX", &DestroyAble::PhysX);
+  TARVELO_FIELDS(timeOut);
+  TARVELO_OPERATIONS(PhysX);
 }
 
 }  // namespace tarvelo

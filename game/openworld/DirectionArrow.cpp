@@ -31,12 +31,7 @@ void DirectionArrow::OnFrame() {
 }
 
 TARVELO_REGISTER(DirectionArrow) {
-  t.Field("arrow", &DirectionArrow::arrow);
-  t.Field("source", &DirectionArrow::source);
-  t.Field("destination", &DirectionArrow::destination);
-  t.Field("arrowDistFrom", &DirectionArrow::arrowDistFrom);
-  t.Field("distance", &DirectionArrow::distance);
-  t.Field("txtDist", &DirectionArrow::txtDist);
+  TARVELO_FIELDS(arrow, source, destination, arrowDistFrom, distance, txtDist);
 }
 
 }  // namespace tarvelo

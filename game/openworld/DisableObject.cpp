@@ -15,6 +15,6 @@ Routine HideLater(GameObject& object, float seconds) {
 
 void DisableObject::OnActivated() { StartRoutine(HideLater(gameObject(), wait)); }
 
-TARVELO_REGISTER(DisableObject) { t.Field("wait", &DisableObject::wait); }
+TARVELO_REGISTER(DisableObject) { TARVELO_FIELDS(wait); }
 
 }  // namespace tarvelo

@@ -56,94 +56,9 @@ std::string TwoDigits(float value) {
 
 }  // namespace
 
-GameController::GameController(const GameController& other)
-    : Component(other),
-      missions(other.missions),
-      Cars(other.Cars),
-      carList(other.carList),
-      currentPlayer(other.currentPlayer),
-      carSpawnPos(other.carSpawnPos),
-      ChaseCamera(other.ChaseCamera),
-      Coins(other.Coins),
-      CarDamageTxt(other.CarDamageTxt),
-      timer(other.timer),
-      MissionTimer(other.MissionTimer),
-      interval(other.interval),
-      minMissionScore(other.minMissionScore),
-      maxMissionScore(other.maxMissionScore),
-      thisMissionScore(other.thisMissionScore),
-      PauseCanvas(other.PauseCanvas),
-      CanvasCarDamage(other.CanvasCarDamage),
-      CanvasNotEnoughCoins(other.CanvasNotEnoughCoins),
-      canvasFuel(other.canvasFuel),
-      drive_controlls(other.drive_controlls),
-      LevelUpCanvas(other.LevelUpCanvas),
-      totalDistence_txt_up(other.totalDistence_txt_up),
-      missionDistence_txt_up(other.missionDistence_txt_up),
-      missionScore_txt_up(other.missionScore_txt_up),
-      bonusScore_txt_up(other.bonusScore_txt_up),
-      LevelFailCanvas(other.LevelFailCanvas),
-      totalDistence_txt_fail(other.totalDistence_txt_fail),
-      missionDistence_txt_fail(other.missionDistence_txt_fail),
-      missionScore_txt_fail(other.missionScore_txt_fail),
-      bonusScore_txt_fail(other.bonusScore_txt_fail),
-      missionPanel(other.missionPanel),
-      TimerPanel(other.TimerPanel),
-      CPandDistencePanel(other.CPandDistencePanel),
-      DrifftScorePanel(other.DrifftScorePanel),
-      PickScorePanel(other.PickScorePanel),
-      CPandDistence_txt(other.CPandDistence_txt),
-      mission_txt(other.mission_txt),
-      timer_txt(other.timer_txt),
-      drifftScore_txt(other.drifftScore_txt),
-      pick_txt(other.pick_txt),
-      Statement_timer_txt(other.Statement_timer_txt),
-      btnAbortMission(other.btnAbortMission),
-      btnRestart(other.btnRestart),
-      carController(other.carController),
-      levelup(other.levelup),
-      levelFail(other.levelFail),
-      startTimer(other.startTimer),
-      AutoMission(other.AutoMission),
-      selectedControls(other.selectedControls),
-      clrNormal(other.clrNormal),
-      clrSelected(other.clrSelected),
-      imgCtrls(other.imgCtrls),
-      sliderGlobalVol(other.sliderGlobalVol),
-      sliderMusicVol(other.sliderMusicVol),
-      sliderSoundVol(other.sliderSoundVol),
-      crashWoodSound(other.crashWoodSound),
-      Damage90to40(other.Damage90to40),
-      Damage40to0(other.Damage40to0),
-      NoDamage(other.NoDamage),
-      DamageIcon(other.DamageIcon),
-      DamageFixBtn(other.DamageFixBtn),
-      bhvrChanger(other.bhvrChanger),
-      grip(other.grip),
-      drift(other.drift),
-      ResertSamePos(other.ResertSamePos),
-      vPlayer(other.vPlayer),
-      OncarEnterBtn(other.OncarEnterBtn),
-      OnCarExitEvent(other.OnCarExitEvent),
-      OnCarEnterEvent(other.OnCarEnterEvent),
-      fuelConsumption(other.fuelConsumption),
-      isRefilling(other.isRefilling),
-      // The offered mission is a place in the copy's own list.
-      trigMission(other.trigMission ? &missions[static_cast<size_t>(other.TrigMissionIndex())] : nullptr),
-      dirArrow(other.dirArrow),
-      trafficComponent(other.trafficComponent),
-      stunts(other.stunts),
-      driftModeCloseColliders(other.driftModeCloseColliders),
-      carResetTime(other.carResetTime),
-      GamePlayBanner(other.GamePlayBanner),
-      driftLevel(other.driftLevel),
-      watchVideoType(other.watchVideoType),
-      isDriftBhvr(other.isDriftBhvr),
-      currentBhvr(other.currentBhvr) {}
-
-int GameController::TrigMissionIndex() const {
-  if (!trigMission) return -1;
-  return static_cast<int>(trigMission - missions.data());
+Missions* GameController::TrigMission() {
+  if (trigMission < 0 || trigMission >= static_cast<int>(missions.size())) return nullptr;
+  return &missions[static_cast<size_t>(trigMission)];
 }
 
 // ---- Scene start and the frame loop ----
@@ -447,129 +362,32 @@ void GameController::RequestRewardedVideo() {
 TARVELO_ENUM(GameController::WatchVideoType, "WatchAgain", "Repair", "FuelRefill", "Other");
 
 TARVELO_REGISTER(GameController) {
-  t.Field("missions", &GameController::missions);
-  t.Field("Cars", &GameController::Cars);
-  t.Field("carList", &GameController::carList);
-  t.Field("carSpawnPos", &GameController::carSpawnPos);
-  t.Field("ChaseCamera", &GameController::ChaseCamera);
-  t.Field("Coins", &GameController::Coins);
-  t.Field("CarDamageTxt", &GameController::CarDamageTxt);
-  t.Field("timer", &GameController::timer);
-  t.Field("MissionTimer", &GameController::MissionTimer);
-  t.Field("interval", &GameController::interval);
-  t.Field("minMissionScore", &GameController::minMissionScore);
-  t.Field("maxMissionScore", &GameController::maxMissionScore);
-  t.Field("thisMissionScore", &GameController::thisMissionScore);
-  t.Field("PauseCanvas", &GameController::PauseCanvas);
-  t.Field("CanvasCarDamage", &GameController::CanvasCarDamage);
-  t.Field("CanvasNotEnoughCoins", &GameController::CanvasNotEnoughCoins);
-  t.Field("canvasFuel", &GameController::canvasFuel);
-  t.Field("drive_controlls", &GameController::drive_controlls);
-  t.Field("LevelUpCanvas", &GameController::LevelUpCanvas);
-  t.Field("totalDistence_txt_up", &GameController::totalDistence_txt_up);
-  t.Field("missionDistence_txt_up", &GameController::missionDistence_txt_up);
-  t.Field("missionScore_txt_up", &GameController::missionScore_txt_up);
-  t.Field("bonusScore_txt_up", &GameController::bonusScore_txt_up);
-  t.Field("LevelFailCanvas", &GameController::LevelFailCanvas);
-  t.Field("totalDistence_txt_fail", &GameController::totalDistence_txt_fail);
-  t.Field("missionDistence_txt_fail", &GameController::missionDistence_txt_fail);
-  t.Field("missionScore_txt_fail", &GameController::missionScore_txt_fail);
-  t.Field("bonusScore_txt_fail", &GameController::bonusScore_txt_fail);
-  t.Field("missionPanel", &GameController::missionPanel);
-  t.Field("TimerPanel", &GameController::TimerPanel);
-  t.Field("CPandDistencePanel", &GameController::CPandDistencePanel);
-  t.Field("DrifftScorePanel", &GameController::DrifftScorePanel);
-  t.Field("PickScorePanel", &GameController::PickScorePanel);
-  t.Field("CPandDistence_txt", &GameController::CPandDistence_txt);
-  t.Field("mission_txt", &GameController::mission_txt);
-  t.Field("timer_txt", &GameController::timer_txt);
-  t.Field("drifftScore_txt", &GameController::drifftScore_txt);
-  t.Field("pick_txt", &GameController::pick_txt);
-  t.Field("Statement_timer_txt", &GameController::Statement_timer_txt);
-  t.Field("btnAbortMission", &GameController::btnAbortMission);
-  t.Field("btnRestart", &GameController::btnRestart);
-  t.Field("levelup", &GameController::levelup);
-  t.Field("levelFail", &GameController::levelFail);
-  t.Field("startTimer", &GameController::startTimer);
-  t.Field("AutoMission", &GameController::AutoMission);
-  t.Field("selectedControls", &GameController::selectedControls);
-  t.Field("clrNormal", &GameController::clrNormal);
-  t.Field("clrSelected", &GameController::clrSelected);
-  t.Field("imgCtrls", &GameController::imgCtrls);
-  t.Field("sliderGlobalVol", &GameController::sliderGlobalVol);
-  t.Field("sliderMusicVol", &GameController::sliderMusicVol);
-  t.Field("sliderSoundVol", &GameController::sliderSoundVol);
-  t.Field("crashWoodSound", &GameController::crashWoodSound);
-  t.Field("Damage90to40", &GameController::Damage90to40);
-  t.Field("Damage40to0", &GameController::Damage40to0);
-  t.Field("NoDamage", &GameController::NoDamage);
-  t.Field("DamageIcon", &GameController::DamageIcon);
-  t.Field("DamageFixBtn", &GameController::DamageFixBtn);
-  t.Field("bhvrChanger", &GameController::bhvrChanger);
-  t.Field("grip", &GameController::grip);
-  t.Field("drift", &GameController::drift);
-  t.Field("ResertSamePos", &GameController::ResertSamePos);
-  t.Field("vPlayer", &GameController::vPlayer);
-  t.Field("OncarEnterBtn", &GameController::OncarEnterBtn);
-  t.Field("OnCarExitEvent", &GameController::OnCarExitEvent);
-  t.Field("OnCarEnterEvent", &GameController::OnCarEnterEvent);
-  t.Field("fuelConsumption", &GameController::fuelConsumption);
-  t.Field("isRefilling", &GameController::isRefilling);
-  t.Field("dirArrow", &GameController::dirArrow);
-  t.Field("trafficComponent", &GameController::trafficComponent);
-  t.Field("stunts", &GameController::stunts);
-  t.Field("driftModeCloseColliders", &GameController::driftModeCloseColliders);
-  t.Field("carResetTime", &GameController::carResetTime);
-  t.Field("GamePlayBanner", &GameController::GamePlayBanner);
-  t.Field("driftLevel", &GameController::driftLevel);
-  t.Field("watchVideoType", &GameController::watchVideoType);
-  t.Field("isDriftBhvr", &GameController::isDriftBhvr);
-  t.Field("currentBhvr", &GameController::currentBhvr);
-  t.Operation("Controlls", &GameController::Controlls);
-  t.Operation("Pause_Resume", &GameController::Pause_Resume);
-  t.Operation("Home", &GameController::Home);
-  t.Operation("Restart", &GameController::Restart);
-  t.Operation("RateGame", &GameController::RateGame);
-  t.Operation("OpenURL", &GameController::OpenURL);
-  t.Operation("SetMobileControls", &GameController::SetMobileControls);
-  t.Operation("SetControlGreenButton", &GameController::SetControlGreenButton);
-  t.Operation("ChangeRoadGrip", &GameController::ChangeRoadGrip);
-  t.Operation("ChangeCarBehvior", &GameController::ChangeCarBehvior);
-  t.Operation("GlobalVolumeChanged", &GameController::GlobalVolumeChanged);
-  t.Operation("GlobalMusicVolumeChanged", &GameController::GlobalMusicVolumeChanged);
-  t.Operation("GlobalSoundVolumeChanged", &GameController::GlobalSoundVolumeChanged);
-  t.Operation("OncarExit", &GameController::OncarExit);
-  t.Operation("OnCarEnter", &GameController::OnCarEnter);
-  t.Operation("showPickScore", &GameController::showPickScore);
-  t.Operation("CrashWoodSfx", &GameController::CrashWoodSfx);
-  t.Operation("CheckpointSfx", &GameController::CheckpointSfx);
-  t.Operation("PickUpCarSfx", &GameController::PickUpCarSfx);
-  t.Operation("MissionAccept", &GameController::MissionAccept);
-  t.Operation("MissionReject", &GameController::MissionReject);
-  t.Operation("EnterIntoMission", &GameController::EnterIntoMission);
-  t.Operation<bool>("ShowTimer", &GameController::ShowTimer);
-  t.Operation<bool>("CPandDistenceShow", &GameController::CPandDistenceShow);
-  t.Operation<bool>("ShowDriftScore", &GameController::ShowDriftScore);
-  t.Operation("MissionCompleteShow", &GameController::MissionCompleteShow);
-  t.Operation("LevelFail", &GameController::LevelFail);
-  t.Operation("MissionCompleteContinue", &GameController::MissionCompleteContinue);
-  t.Operation("ContinueOnMissionComplete", &GameController::ContinueOnMissionComplete);
-  t.Operation("MissionAbort", &GameController::MissionAbort);
-  t.Operation("WatchVideo", &GameController::WatchVideo);
-  t.Operation("onRewardedVideoCompleted", &GameController::onRewardedVideoCompleted);
-  t.Operation("RefillFuel", &GameController::RefillFuel);
-  t.Operation("FuelRefill", &GameController::FuelRefill);
-  t.Operation("WatchVideoToRefill", &GameController::WatchVideoToRefill);
-  t.Operation("RepairVehicle", &GameController::RepairVehicle);
-  t.Operation("WatchVideoToRepair", &GameController::WatchVideoToRepair);
-  t.Operation("CarDamageRepair", &GameController::CarDamageRepair);
-  t.Operation("CarRepairByAd", &GameController::CarRepairByAd);
-  t.Operation("CarRepairByCoins", &GameController::CarRepairByCoins);
-  t.Operation("ResetCartoStart", &GameController::ResetCartoStart);
-  t.Operation("ResetCartoSamePos", &GameController::ResetCartoSamePos);
-  t.Operation("buyCarInGamewithCoins", &GameController::buyCarInGamewithCoins);
-  t.Operation("buyCarInGamewithAd", &GameController::buyCarInGamewithAd);
-  t.Operation("afterBuyCar", &GameController::afterBuyCar);
+  TARVELO_FIELDS(missions, Cars, carList, carSpawnPos, ChaseCamera, Coins, CarDamageTxt, timer, MissionTimer,
+                 interval, minMissionScore, maxMissionScore, thisMissionScore, PauseCanvas, CanvasCarDamage,
+                 CanvasNotEnoughCoins, canvasFuel, drive_controlls, LevelUpCanvas, totalDistence_txt_up,
+                 missionDistence_txt_up, missionScore_txt_up, bonusScore_txt_up, LevelFailCanvas,
+                 totalDistence_txt_fail, missionDistence_txt_fail, missionScore_txt_fail, bonusScore_txt_fail,
+                 missionPanel, TimerPanel, CPandDistencePanel, DrifftScorePanel, PickScorePanel,
+                 CPandDistence_txt, mission_txt, timer_txt, drifftScore_txt, pick_txt, Statement_timer_txt,
+                 btnAbortMission, btnRestart, levelup, levelFail, startTimer, AutoMission, selectedControls,
+                 clrNormal, clrSelected, imgCtrls, sliderGlobalVol, sliderMusicVol, sliderSoundVol,
+                 crashWoodSound, Damage90to40, Damage40to0, NoDamage, DamageIcon, DamageFixBtn, bhvrChanger,
+                 grip, drift, ResertSamePos, vPlayer, OncarEnterBtn, OnCarExitEvent, OnCarEnterEvent,
+                 fuelConsumption, isRefilling, dirArrow, trafficComponent, stunts, driftModeCloseColliders,
+                 carResetTime, GamePlayBanner, driftLevel, watchVideoType, isDriftBhvr, currentBhvr);
+  TARVELO_OPERATIONS(Controlls, Pause_Resume, Home, Restart, RateGame, OpenURL, SetMobileControls,
+                     SetControlGreenButton, ChangeRoadGrip, ChangeCarBehvior, GlobalVolumeChanged,
+                     GlobalMusicVolumeChanged, GlobalSoundVolumeChanged, OncarExit, OnCarEnter, showPickScore,
+                     CrashWoodSfx, CheckpointSfx, PickUpCarSfx, MissionAccept, MissionReject,
+                     EnterIntoMission, MissionCompleteShow, LevelFail, MissionCompleteContinue,
+                     ContinueOnMissionComplete, MissionAbort, WatchVideo, onRewardedVideoCompleted, RefillFuel,
+                     FuelRefill, WatchVideoToRefill, RepairVehicle, WatchVideoToRepair, CarDamageRepair,
+                     CarRepairByAd, CarRepairByCoins, ResetCartoStart, ResetCartoSamePos,
+                     buyCarInGamewithCoins, buyCarInGamewithAd, afterBuyCar);
+  // The bindable forms of the overloaded panels take only the switch.
+  TARVELO_OVERLOAD(ShowTimer, bool);
+  TARVELO_OVERLOAD(CPandDistenceShow, bool);
+  TARVELO_OVERLOAD(ShowDriftScore, bool);
 }
 
 }  // namespace tarvelo

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Fresh.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Routine.h"
 #include "engine/core/SceneEvent.h"
@@ -106,7 +107,7 @@ class GameController : public Component {
   SceneEvent<> OnCarEnterEvent;
   bool fuelConsumption = false;
   bool isRefilling = false;
-  Missions* trigMission = nullptr;  // points into `missions`
+  int trigMission = -1;  // the offered or running mission: its index in `missions`, -1 for none
   Handle<DirectionArrow> dirArrow;
   Handle<TrafficSystem> trafficComponent;
   Handle<GameObject> stunts;
@@ -117,9 +118,6 @@ class GameController : public Component {
   WatchVideoType watchVideoType = WatchVideoType::WatchAgain;
   bool isDriftBhvr = false;
   int currentBhvr = 3;
-
-  GameController() = default;
-  GameController(const GameController& other);
 
   void OnCreated() override;
   void OnFirstFrame() override;
@@ -187,8 +185,8 @@ class GameController : public Component {
   void buyCarInGamewithAd();
   void afterBuyCar();
 
-  // The index of the offered or running mission in `missions`, -1 when there is none.
-  int TrigMissionIndex() const;
+  // The offered or running mission (`trigMission`), null when there is none.
+  Missions* TrigMission();
 
  private:
   void DriftModeMissionStart();
@@ -203,9 +201,10 @@ class GameController : public Component {
   // Asks the ad facade for a rewarded video after a reward was already given.
   static void RequestRewardedVideo();
 
-  int globalVolumeListener_ = 0;
-  int musicVolumeListener_ = 0;
-  int soundVolumeListener_ = 0;
+  // The handlers this controller added to the volume sliders; a copy has added none.
+  Fresh<int> globalVolumeListener_;
+  Fresh<int> musicVolumeListener_;
+  Fresh<int> soundVolumeListener_;
 };
 
 }  // namespace tarvelo

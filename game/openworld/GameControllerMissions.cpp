@@ -37,14 +37,14 @@ void SetCameraMode(const Handle<GameObject>& cameraObject, ChaseCameraMode mode)
 void GameController::SetCurrentMission(MissionType /*type*/, int index) {
   if (index < 0 || index >= static_cast<int>(missions.size())) return;
   // A second trigger replaces the offer; the countdown goes on where it was.
-  trigMission = &missions[static_cast<size_t>(index)];
-  ShowMissionStatement(trigMission->missionStatement, true);
+  trigMission = index;
+  ShowMissionStatement(TrigMission()->missionStatement, true);
 }
 
 void GameController::ShowMissionStatement(const std::string& statment, bool status) {
   SetText(mission_txt, statment);
   SetActive(missionPanel, status);
-  if (trigMission) SetText(Statement_timer_txt, std::to_string(trigMission->givenTime) + " sec");
+  if (const Missions* m = TrigMission()) SetText(Statement_timer_txt, std::to_string(m->givenTime) + " sec");
 }
 
 void GameController::MissionReject() {
@@ -63,11 +63,11 @@ void GameController::MissionAccept() {
 }
 
 void GameController::EnterIntoMission() {
-  if (!trigMission) return;  // a countdown without an offer has nothing to start
+  if (!TrigMission()) return;  // a countdown without an offer has nothing to start
   if (currentPlayer) {
-    if (auto* car = currentPlayer->GetComponent<CarController>()) car->SetupMission(*trigMission);
+    if (auto* car = currentPlayer->GetComponent<CarController>()) car->SetupMission(trigMission);
   }
-  if (trigMission->missionType != MissionType::earnWithDrift) SetActive(bhvrChanger, true);
+  if (const Missions* m = TrigMission(); m && m->missionType != MissionType::earnWithDrift) SetActive(bhvrChanger, true);
   SetActive(ResertSamePos, false);
   Controlls(true);
 }
@@ -76,7 +76,7 @@ void GameController::EnterIntoMission() {
 
 void GameController::ShowTimer(int givenTime, bool state) {
   SetActive(TimerPanel, state);
-  if (trigMission) trigMission->savedTimeForMissionFail = givenTime;
+  if (Missions* m = TrigMission()) m->savedTimeForMissionFail = givenTime;
   interval = static_cast<float>(givenTime);
   startTimer = state;
 }
@@ -95,9 +95,10 @@ void GameController::ShowDriftScore(bool status) { SetActive(DrifftScorePanel, s
 
 void GameController::ShowDriftScore(int score, bool status) {
   SetActive(DrifftScorePanel, status);
-  const int goal = trigMission ? trigMission->driftPointsToEarn : 0;
+  const Missions* m = TrigMission();
+  const int goal = m ? m->driftPointsToEarn : 0;
   SetText(drifftScore_txt, std::to_string(score) + " / " + std::to_string(goal));
-  if (trigMission && score >= goal) {
+  if (m && score >= goal) {
     SetActive(DrifftScorePanel, false);
     if (DriftCtrl::ins) DriftCtrl::ins->ResetMission();
   }
@@ -106,7 +107,7 @@ void GameController::ShowDriftScore(int score, bool status) {
 // ---- Success and failure ----
 
 void GameController::MissionCompleteShow(bool status) {
-  if (status && (ModeHandler::mode == Mode::Parking || (ModeHandler::mode == Mode::Career && trigMission))) {
+  if (status && (ModeHandler::mode == Mode::Parking || (ModeHandler::mode == Mode::Career && TrigMission()))) {
     SetCameraMode(ChaseCamera, ChaseCameraMode::Cinematic);
   }
   startTimer = false;
@@ -124,12 +125,12 @@ void GameController::MissionCompleteContinue() {
 
 void GameController::LevelFail(bool level) {
   SetActive(GamePlayBanner, false);
-  if (trigMission) {
-    if (trigMission->missionType == MissionType::taxi && TaxiMissionController::ins) {
+  if (TrigMission()) {
+    if (TrigMission()->missionType == MissionType::taxi && TaxiMissionController::ins) {
       TaxiMissionController::ins->MissionAbort();
     }
     // A failed attempt is tried again with the time it had.
-    trigMission->givenTime = trigMission->savedTimeForMissionFail;
+    if (Missions* m = TrigMission()) m->givenTime = m->savedTimeForMissionFail;
   }
   StartRoutine(LavelFaildCor(level));
   Controlls(false);
@@ -167,22 +168,24 @@ void GameController::ContinueOnMissionComplete() {
 
 void GameController::CareerModeContinue() {
   StartRoutine(InActiveMissionPrefab(true, 0.5f));
-  if (!trigMission) {
+  const Missions* m = TrigMission();
+  if (!m) {
     SetActive(stunts, true);
     SetActive(DrifftScorePanel, false);
     return;
   }
-  if (GameObject* after = trigMission->afterMissionPos.Get(); after && currentPlayer) {
+  if (GameObject* after = m->afterMissionPos.Get(); after && currentPlayer) {
     currentPlayer->transform().SetPositionAndRotation(after->transform().Position(), after->transform().Rotation());
   }
-  if (trigMission->missionType == MissionType::parking && ParkingMissionController::ins) {
+  const Handle<GameObject> items = m->missionItems;
+  if (m->missionType == MissionType::parking && ParkingMissionController::ins) {
     ParkingMissionController::ins->ContinueOnMissionComplete();
-  } else if (trigMission->missionType == MissionType::checkPoints && CarController::ins) {
+  } else if (m->missionType == MissionType::checkPoints && CarController::ins) {
     CarController::ins->GetCheckPoints(true, 0);
   }
-  SetActive(trigMission->missionItems, false);
+  SetActive(items, false);
   SetActive(stunts, true);
-  trigMission = nullptr;
+  trigMission = -1;
   SetActive(DrifftScorePanel, false);
 }
 
@@ -197,17 +200,18 @@ void GameController::DriftModeMissionStart() {
     kit->SetUseFuelConsumption(false);
     kit->FillFuelTank();
   }
-  trigMission = nullptr;
-  for (Missions& m : missions) {
-    if (m.missionType == MissionType::earnWithDrift) {
-      trigMission = &m;
+  trigMission = -1;
+  for (size_t i = 0; i < missions.size(); ++i) {
+    if (missions[i].missionType == MissionType::earnWithDrift) {
+      trigMission = static_cast<int>(i);
       break;
     }
   }
-  if (!trigMission) return;  // a drift scene without a drift record cannot start
-  SetActive(trigMission->missionItems, false);
+  Missions* record = TrigMission();
+  if (!record) return;  // a drift scene without a drift record cannot start
+  SetActive(record->missionItems, false);
   if (driftLevel > 0) {
-    if (trigMission->driftPointsToEarn <= 14) ++trigMission->driftPointsToEarn;
+    if (record->driftPointsToEarn <= 14) ++record->driftPointsToEarn;
     if (driftLevel >= 5 && DriftCtrl::ins) DriftCtrl::ins->AddSecondAICar();
   }
   ShowDriftScore(true);
@@ -224,8 +228,8 @@ void GameController::MissionAbort() {
   SetActive(PauseCanvas, false);
   Controlls(true);
   StartRoutine(InActiveMissionPrefab(true, 0));
-  if (!trigMission) return;
-  if (trigMission->missionType == MissionType::taxi && TaxiMissionController::ins) TaxiMissionController::ins->MissionAbort();
+  if (!TrigMission()) return;
+  if (TrigMission()->missionType == MissionType::taxi && TaxiMissionController::ins) TaxiMissionController::ins->MissionAbort();
   ContinueOnMissionComplete();
 }
 

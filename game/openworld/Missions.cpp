@@ -9,36 +9,19 @@ namespace tarvelo {
 
 TARVELO_ENUM(MissionType, "checkPoints", "stunts", "earnWithDrift", "destruction", "taxi", "parking");
 
-TARVELO_REGISTER(CarList) { t.Field("Cars", &CarList::Cars); }
+TARVELO_REGISTER(CarList) { TARVELO_FIELDS(Cars); }
 
-TARVELO_REGISTER(PlayerDriver) { t.Field("Dialogue", &PlayerDriver::Dialogue); }
+TARVELO_REGISTER(PlayerDriver) { TARVELO_FIELDS(Dialogue); }
 
 TARVELO_REGISTER(Challanger) {
-  t.Field("name", &Challanger::name);
-  t.Field("Dialogue", &Challanger::Dialogue);
+  TARVELO_FIELDS(name, Dialogue);
 }
 
 TARVELO_REGISTER(Missions) {
-  t.Field("player", &Missions::player);
-  t.Field("challanger", &Missions::challanger);
-  t.Field("missionType", &Missions::missionType);
-  t.Field("missionPrefab", &Missions::missionPrefab);
-  t.Field("missionItems", &Missions::missionItems);
-  t.Field("missionStatement", &Missions::missionStatement);
-  t.Field("savedTimeForMissionFail", &Missions::savedTimeForMissionFail);
-  t.Field("givenTime", &Missions::givenTime);
-  t.Field("reduceTime_ForNextMission", &Missions::reduceTime_ForNextMission);
-  t.Field("minimumtime_ForMission", &Missions::minimumtime_ForMission);
-  t.Field("scoreReward", &Missions::scoreReward);
-  t.Field("successCounter", &Missions::successCounter);
-  t.Field("distenceToCover", &Missions::distenceToCover);
-  t.Field("boxesToDistruct", &Missions::boxesToDistruct);
-  t.Field("driftPointsToEarn", &Missions::driftPointsToEarn);
-  t.Field("checkPointsToPick", &Missions::checkPointsToPick);
-  t.Field("startpos", &Missions::startpos);
-  t.Field("afterMissionPos", &Missions::afterMissionPos);
-  t.Field("isCompletedOnce", &Missions::isCompletedOnce);
-  t.Field("minimumTimeReached", &Missions::minimumTimeReached);
+  TARVELO_FIELDS(player, challanger, missionType, missionPrefab, missionItems, missionStatement,
+                 savedTimeForMissionFail, givenTime, reduceTime_ForNextMission, minimumtime_ForMission,
+                 scoreReward, successCounter, distenceToCover, boxesToDistruct, driftPointsToEarn,
+                 checkPointsToPick, startpos, afterMissionPos, isCompletedOnce, minimumTimeReached);
 }
 
 void MissionTypeSelect::OnFirstFrame() {
@@ -53,8 +36,7 @@ void MissionTypeSelect::OnFirstFrame() {
 }
 
 TARVELO_REGISTER(MissionTypeSelect) {
-  t.Field("missionNo", &MissionTypeSelect::missionNo);
-  t.Field("missionType", &MissionTypeSelect::missionType);
+  TARVELO_FIELDS(missionNo, missionType);
 }
 
 }  // namespace tarvelo

@@ -27,8 +27,7 @@ void PickUpController::OnFirstFrame() {
 }
 
 TARVELO_REGISTER(PickUpController) {
-  t.Field("pickItems", &PickUpController::pickItems);
-  t.Field("minMax", &PickUpController::minMax);
+  TARVELO_FIELDS(pickItems, minMax);
 }
 
 }  // namespace tarvelo

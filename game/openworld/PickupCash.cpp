@@ -11,8 +11,7 @@ void PickupCash::OnActivated() {
 }
 
 TARVELO_REGISTER(PickupCash) {
-  t.Field("cashToCollect", &PickupCash::cashToCollect);
-  t.Field("cashAmounts", &PickupCash::cashAmounts);
+  TARVELO_FIELDS(cashToCollect, cashAmounts);
 }
 
 }  // namespace tarvelo

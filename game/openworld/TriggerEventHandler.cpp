@@ -19,10 +19,7 @@ void TriggerEventHandler::OnTriggerExit(Collider& other) {
 }
 
 TARVELO_REGISTER(TriggerEventHandler) {
-  t.Field("tagToCompare", &TriggerEventHandler::tagToCompare);
-  t.Field("Enter", &TriggerEventHandler::Enter);
-  t.Field("Exit", &TriggerEventHandler::Exit);
-  t.Field("Stay", &TriggerEventHandler::Stay);
+  TARVELO_FIELDS(tagToCompare, Enter, Exit, Stay);
 }
 
 }  // namespace tarvelo

@@ -14,8 +14,7 @@ void WheelTrigger::OnTriggerEnter(Collider& other) {
 }
 
 TARVELO_REGISTER(WheelTrigger) {
-  t.Field("spawnFx", &WheelTrigger::spawnFx);
-  t.Field("tagToCompare", &WheelTrigger::tagToCompare);
+  TARVELO_FIELDS(spawnFx, tagToCompare);
 }
 
 }  // namespace tarvelo

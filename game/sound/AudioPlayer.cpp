@@ -17,10 +17,7 @@ void AudioPlayer::RenderAll() const {
 }
 
 TARVELO_REGISTER(AudioPlayer) {
-  t.Field("GlobalVolume", &AudioPlayer::GlobalVolume);
-  t.Field("MusicVolume", &AudioPlayer::MusicVolume);
-  t.Field("SFXVolume", &AudioPlayer::SFXVolume);
-  t.Field("audio", &AudioPlayer::audio);
+  TARVELO_FIELDS(GlobalVolume, MusicVolume, SFXVolume, audio);
 }
 
 }  // namespace tarvelo

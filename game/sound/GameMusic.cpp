@@ -8,10 +8,7 @@ namespace tarvelo {
 void GameMusic::OnFirstFrame() { SoundManager::Ins()->PlayMusic(music, volume, loop, persist); }
 
 TARVELO_REGISTER(GameMusic) {
-  t.Field("music", &GameMusic::music);
-  t.Field("volume", &GameMusic::volume);
-  t.Field("loop", &GameMusic::loop);
-  t.Field("persist", &GameMusic::persist);
+  TARVELO_FIELDS(music, volume, loop, persist);
 }
 
 }  // namespace tarvelo

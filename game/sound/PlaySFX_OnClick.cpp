@@ -19,11 +19,11 @@ void PlaySFX_OnClick::OnActivated() {
 void PlaySFX_OnClick::OnDeactivated() { Detach(); }
 
 void PlaySFX_OnClick::Detach() {
-  if (Button* b = listening_.Get()) b->onClick.RemoveListener(listener_);
+  if (Button* b = listening_->Get()) b->onClick.RemoveListener(listener_);
   listening_ = nullptr;
   listener_ = 0;
 }
 
-TARVELO_REGISTER(PlaySFX_OnClick) { t.Field("sfx", &PlaySFX_OnClick::sfx); }
+TARVELO_REGISTER(PlaySFX_OnClick) { TARVELO_FIELDS(sfx); }
 
 }  // namespace tarvelo

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/core/Fresh.h"
 #include "engine/core/Handle.h"
 #include "engine/core/SceneEvent.h"
 #include "engine/ui/Button.h"
@@ -17,18 +18,15 @@ class PlaySFX_OnClick : public Component {
   std::string sfx = "ButtonSound";
   Handle<Button> btn;
 
-  PlaySFX_OnClick() = default;
-  // A copy finds its own button when created and has no handler yet.
-  PlaySFX_OnClick(const PlaySFX_OnClick& other) : Component(other), sfx(other.sfx) {}
-
   void OnCreated() override;
   void OnActivated() override;
   void OnDeactivated() override;
 
  private:
   void Detach();
-  Handle<Button> listening_;
-  SceneEvent<>::ListenerId listener_ = 0;
+  // The handler added to a button; a copy has none yet (it finds its own button when created).
+  Fresh<Handle<Button>> listening_;
+  Fresh<SceneEvent<>::ListenerId> listener_;
 };
 
 }  // namespace tarvelo

@@ -17,8 +17,7 @@ Routine PlayLater(std::string sfx, float delay) {
 void PlaySfxOnEnable::OnActivated() { StartRoutine(PlayLater(sfx, delay)); }
 
 TARVELO_REGISTER(PlaySfxOnEnable) {
-  t.Field("sfx", &PlaySfxOnEnable::sfx);
-  t.Field("delay", &PlaySfxOnEnable::delay);
+  TARVELO_FIELDS(sfx, delay);
 }
 
 }  // namespace tarvelo

@@ -108,13 +108,9 @@ void SoundManager::GlobalMusicVolumeChanged(float val) { Audio::SetMusicVolume(v
 void SoundManager::GlobalSoundVolumeChanged(float val) { Audio::SetEffectsVolume(val); }
 
 TARVELO_REGISTER(SoundManager) {
-  t.Operation<const std::string&>("PlaySoundFX", &SoundManager::PlaySoundFX);
-  t.Operation("PauseMusic", &SoundManager::PauseMusic);
-  t.Operation("ResumeMusic", &SoundManager::ResumeMusic);
-  t.Operation("StopMusic", &SoundManager::StopMusic);
-  t.Operation("GlobalVolumeChanged", &SoundManager::GlobalVolumeChanged);
-  t.Operation("GlobalMusicVolumeChanged", &SoundManager::GlobalMusicVolumeChanged);
-  t.Operation("GlobalSoundVolumeChanged", &SoundManager::GlobalSoundVolumeChanged);
+  TARVELO_OVERLOAD(PlaySoundFX, const std::string&);
+  TARVELO_OPERATIONS(PauseMusic, ResumeMusic, StopMusic, GlobalVolumeChanged, GlobalMusicVolumeChanged,
+                     GlobalSoundVolumeChanged);
 }
 
 }  // namespace tarvelo

@@ -26,19 +26,10 @@ void SoundRanges(TypeBuilder<T>& t) {
 }  // namespace
 
 TARVELO_REGISTER(ToneRecipe) {
-  t.Field("wave", &ToneRecipe::wave);
-  t.Field("start", &ToneRecipe::start);
-  t.Field("length", &ToneRecipe::length);
-  t.Field("frequency", &ToneRecipe::frequency);
-  t.Field("endFrequency", &ToneRecipe::endFrequency);
-  t.Field("gain", &ToneRecipe::gain);
-  t.Field("attack", &ToneRecipe::attack);
-  t.Field("decay", &ToneRecipe::decay);
-  t.Field("release", &ToneRecipe::release);
-  t.Field("lowpass", &ToneRecipe::lowpass);
-  t.Field("vibrato", &ToneRecipe::vibrato);
-  t.Range("start", &ToneRecipe::start, 0.0f, static_cast<float>(kMaxClipSeconds));
-  t.Range("length", &ToneRecipe::length, 0.0f, static_cast<float>(kMaxClipSeconds));
+  TARVELO_FIELDS(wave, start, length, frequency, endFrequency, gain, attack, decay, release, lowpass,
+                 vibrato);
+  t.Range("start", &ToneRecipe::start, 0.0f, kMaxSeconds);
+  t.Range("length", &ToneRecipe::length, 0.0f, kMaxSeconds);
   SoundRanges(t);
   t.Range("frequency", &ToneRecipe::frequency, 0.0f, kMaxFrequency);
   t.Range("endFrequency", &ToneRecipe::endFrequency, 0.0f, kMaxFrequency);
@@ -46,24 +37,13 @@ TARVELO_REGISTER(ToneRecipe) {
 }
 
 TARVELO_REGISTER(NoteTrack) {
-  t.Field("wave", &NoteTrack::wave);
-  t.Field("step", &NoteTrack::step);
-  t.Field("gain", &NoteTrack::gain);
-  t.Field("attack", &NoteTrack::attack);
-  t.Field("decay", &NoteTrack::decay);
-  t.Field("release", &NoteTrack::release);
-  t.Field("lowpass", &NoteTrack::lowpass);
-  t.Field("notes", &NoteTrack::notes);
-  t.Range("step", &NoteTrack::step, 0.0f, static_cast<float>(kMaxClipSeconds));
+  TARVELO_FIELDS(wave, step, gain, attack, decay, release, lowpass, notes);
+  t.Range("step", &NoteTrack::step, 0.0f, kMaxSeconds);
   SoundRanges(t);
 }
 
 TARVELO_REGISTER(ClipRecipe) {
-  t.Field("length", &ClipRecipe::length);
-  t.Field("volume", &ClipRecipe::volume);
-  t.Field("sampleRate", &ClipRecipe::sampleRate);
-  t.Field("tones", &ClipRecipe::tones);
-  t.Field("tracks", &ClipRecipe::tracks);
+  TARVELO_FIELDS(length, volume, sampleRate, tones, tracks);
   // The length its tones and tracks add up to, the rate and the rendering work.
   t.Check([](const ClipRecipe& recipe, ReadContext& ctx) {
     if (const std::string problem = RecipeProblem(recipe); !problem.empty()) ctx.Error(problem);

@@ -17,25 +17,14 @@
 namespace tarvelo {
 
 TARVELO_REGISTER(DestructionController) {
-  t.Field("piecesPerAxis", &DestructionController::piecesPerAxis);
-  t.Field("maxPiecesPerObject", &DestructionController::maxPiecesPerObject);
-  t.Field("poolSize", &DestructionController::poolSize);
-  t.Field("explosionSpeed", &DestructionController::explosionSpeed);
-  t.Field("upwardSpeed", &DestructionController::upwardSpeed);
-  t.Field("randomSpeed", &DestructionController::randomSpeed);
-  t.Field("spinSpeed", &DestructionController::spinSpeed);
-  t.Field("pieceLifetime", &DestructionController::pieceLifetime);
-  t.Field("fadeTime", &DestructionController::fadeTime);
-  t.Field("pieceDensity", &DestructionController::pieceDensity);
-  t.Field("minPieceMass", &DestructionController::minPieceMass);
+  TARVELO_FIELDS(piecesPerAxis, maxPiecesPerObject, poolSize, explosionSpeed, upwardSpeed, randomSpeed,
+                 spinSpeed, pieceLifetime, fadeTime, pieceDensity, minPieceMass, pieceDrag, pieceAngularDrag,
+                 pieceLayer);
   // Pieces are objects with bodies, made up front: a scene cannot ask for millions.
   t.Range("piecesPerAxis", &DestructionController::piecesPerAxis, 1, 16);
   t.Range("maxPiecesPerObject", &DestructionController::maxPiecesPerObject, 0, 1024);
   t.Range("poolSize", &DestructionController::poolSize, 0, 2048);
-  t.Field("pieceDrag", &DestructionController::pieceDrag);
-  t.Field("pieceAngularDrag", &DestructionController::pieceAngularDrag);
-  t.Field("pieceLayer", &DestructionController::pieceLayer);
-  t.Operation<GameObject*>("Explode", &DestructionController::ExplodeObject);
+  t.Operation("Explode", &DestructionController::ExplodeObject);
 }
 
 namespace {
@@ -119,22 +108,22 @@ std::vector<PieceSpec> DestructionController::PlanPieces(GameObject& target, int
 void DestructionController::OnCreated() { FillPool(); }
 
 void DestructionController::OnDestroyed() {
-  if (GameObject* root = pool_.root.Get(); root && !root->IsBeingDestroyed()) Destroy(root);
-  pool_.pieces.clear();
+  if (GameObject* root = pool_->root.Get(); root && !root->IsBeingDestroyed()) Destroy(root);
+  pool_->pieces.clear();
 }
 
 void DestructionController::FillPool() {
   Scene* scene = gameObject().scene();
   if (!scene) return;
-  if (!pool_.root) {
-    pool_.pieces.clear();
-    pool_.root = scene->Create(gameObject().name + " Pieces");
+  if (!pool_->root) {
+    pool_->pieces.clear();
+    pool_->root = scene->Create(gameObject().name + " Pieces");
   }
   // Drops pieces someone else destroyed, then tops the pool up.
-  std::erase_if(pool_.pieces, [](const Piece& p) { return !p.object; });
+  std::erase_if(pool_->pieces, [](const Piece& p) { return !p.object; });
   const size_t wanted = static_cast<size_t>(std::max(poolSize, 1));
-  while (pool_.pieces.size() < wanted) {
-    GameObject* o = scene->Create("Piece " + std::to_string(pool_.pieces.size() + 1), pool_.root.Get());
+  while (pool_->pieces.size() < wanted) {
+    GameObject* o = scene->Create("Piece " + std::to_string(pool_->pieces.size() + 1), pool_->root.Get());
     o->SetActive(false);  // components join while inactive: no hooks until used
     o->layer = pieceLayer;
     Piece piece;
@@ -143,16 +132,16 @@ void DestructionController::FillPool() {
     piece.renderer->mesh = MeshKind::Box;
     piece.collider = o->AddComponent<BoxCollider>();
     piece.body = o->AddComponent<Rigidbody>();
-    pool_.pieces.push_back(std::move(piece));
+    pool_->pieces.push_back(std::move(piece));
   }
 }
 
 DestructionController::Piece* DestructionController::TakePiece() {
   Piece* oldest = nullptr;
-  for (Piece& p : pool_.pieces) {
+  for (Piece& p : pool_->pieces) {
     if (!p.object) continue;
     if (p.phase == Phase::Idle) return &p;
-    if (p.order == pool_.explosions) continue;  // already part of this explosion
+    if (p.order == pool_->explosions) continue;  // already part of this explosion
     if (!oldest || p.order < oldest->order || (p.order == oldest->order && p.age > oldest->age)) oldest = &p;
   }
   if (oldest) Release(*oldest);
@@ -161,13 +150,13 @@ DestructionController::Piece* DestructionController::TakePiece() {
 
 bool DestructionController::Explode(GameObject* target) {
   if (!target || target->IsBeingDestroyed() || !target->activeInHierarchy()) return false;
-  if (UnderRoot(*target, pool_.root.Get())) return false;  // our own pieces do not break again
+  if (UnderRoot(*target, pool_->root.Get())) return false;  // our own pieces do not break again
   std::vector<PieceSpec> specs = PlanPieces(*target, piecesPerAxis, maxPiecesPerObject);
   // Hidden before the pieces appear, so they do not spawn inside its collider.
   target->SetActive(false);
   if (specs.empty()) return true;
-  if (!pool_.root || pool_.pieces.size() < static_cast<size_t>(std::max(poolSize, 1))) FillPool();
-  ++pool_.explosions;
+  if (!pool_->root || pool_->pieces.size() < static_cast<size_t>(std::max(poolSize, 1))) FillPool();
+  ++pool_->explosions;
   glm::vec3 origin(0.0f);
   for (const PieceSpec& s : specs) origin += s.center;
   origin /= static_cast<float>(specs.size());
@@ -183,7 +172,7 @@ void DestructionController::Launch(Piece& piece, const PieceSpec& spec, const gl
   GameObject& o = *piece.object;
   piece.phase = Phase::Flying;
   piece.age = 0;
-  piece.order = pool_.explosions;
+  piece.order = pool_->explosions;
   piece.color = spec.color;
   o.layer = pieceLayer;
   o.transform().SetPositionAndRotation(spec.center, spec.rotation);
@@ -229,7 +218,7 @@ void DestructionController::Release(Piece& piece) {
 
 void DestructionController::OnFrame() {
   const float dt = Time::DeltaTime();
-  for (Piece& p : pool_.pieces) {
+  for (Piece& p : pool_->pieces) {
     if (p.phase == Phase::Idle) continue;
     if (!p.object) {
       p.phase = Phase::Idle;
@@ -255,13 +244,13 @@ void DestructionController::OnFrame() {
 
 size_t DestructionController::ActivePieceCount() const {
   size_t n = 0;
-  for (const Piece& p : pool_.pieces) n += (p.phase != Phase::Idle && p.object) ? 1 : 0;
+  for (const Piece& p : pool_->pieces) n += (p.phase != Phase::Idle && p.object) ? 1 : 0;
   return n;
 }
 
 std::vector<GameObject*> DestructionController::PoolObjects() const {
   std::vector<GameObject*> out;
-  for (const Piece& p : pool_.pieces) {
+  for (const Piece& p : pool_->pieces) {
     if (GameObject* o = p.object.Get()) out.push_back(o);
   }
   return out;

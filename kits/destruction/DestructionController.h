@@ -18,6 +18,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/core/Fresh.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
 #include "engine/data/Color.h"
@@ -96,11 +97,8 @@ class DestructionController : public Component {
     Handle<GameObject> root;
     std::vector<Piece> pieces;
     uint64_t explosions = 0;
-    Pool() = default;
-    Pool(const Pool&) {}
-    Pool& operator=(const Pool&) { return *this; }
   };
-  Pool pool_;
+  Fresh<Pool> pool_;
 };
 
 }  // namespace tarvelo

@@ -9,27 +9,19 @@
 
 namespace tarvelo {
 
-TARVELO_REGISTER(RoadNode) { t.Field("position", &RoadNode::position); }
+TARVELO_REGISTER(RoadNode) { TARVELO_FIELDS(position); }
 
 TARVELO_REGISTER(RoadLane) {
-  t.Field("from", &RoadLane::from);
-  t.Field("to", &RoadLane::to);
-  t.Field("offset", &RoadLane::offset);
-  t.Field("speedLimit", &RoadLane::speedLimit);
+  TARVELO_FIELDS(from, to, offset, speedLimit);
 }
 
 TARVELO_REGISTER(RoadJunction) {
-  t.Field("node", &RoadJunction::node);
-  t.Field("radius", &RoadJunction::radius);
-  t.Field("priorityLanes", &RoadJunction::priorityLanes);
+  TARVELO_FIELDS(node, radius, priorityLanes);
 }
 
 TARVELO_REGISTER(RoadGraph) {
-  t.Field("nodes", &RoadGraph::nodes);
-  t.Field("lanes", &RoadGraph::lanes);
-  t.Field("junctions", &RoadGraph::junctions);
-  t.Field("bendInset", &RoadGraph::bendInset);
-  t.Operation("Build", &RoadGraph::Build);
+  TARVELO_FIELDS(nodes, lanes, junctions, bendInset);
+  TARVELO_OPERATIONS(Build);
 }
 
 namespace {
@@ -45,9 +37,9 @@ glm::vec3 Flat(const glm::vec3& v) {
 }  // namespace
 
 void RoadGraph::Build() {
-  geo_.lanes.assign(lanes.size(), {});
-  geo_.turns.assign(lanes.size(), {});
-  geo_.total = 0;
+  geo_->lanes.assign(lanes.size(), {});
+  geo_->turns.assign(lanes.size(), {});
+  geo_->total = 0;
   const int nodeCount = static_cast<int>(nodes.size());
   std::vector<int> junctionAt(nodes.size(), -1);
   for (size_t j = 0; j < junctions.size(); ++j) {
@@ -62,7 +54,7 @@ void RoadGraph::Build() {
 
   for (size_t i = 0; i < lanes.size(); ++i) {
     const RoadLane& l = lanes[i];
-    LaneGeo& g = geo_.lanes[i];
+    LaneGeo& g = geo_->lanes[i];
     if (l.from < 0 || l.from >= nodeCount || l.to < 0 || l.to >= nodeCount || l.from == l.to) {
       Log::Info("RoadGraph ", gameObject().Path(), ": lane ", i, " names nodes ", l.from, " and ", l.to,
                 ", which is no road; left out");
@@ -80,20 +72,20 @@ void RoadGraph::Build() {
     g.usable = true;
     g.junctionAtEnd = junctionAt[static_cast<size_t>(l.to)];
     g.junctionAtStart = junctionAt[static_cast<size_t>(l.from)];
-    geo_.total += g.length;
+    geo_->total += g.length;
   }
   for (size_t i = 0; i < lanes.size(); ++i) {
-    LaneGeo& g = geo_.lanes[i];
+    LaneGeo& g = geo_->lanes[i];
     if (!g.usable) continue;
     int back = -1;
     for (size_t k = 0; k < lanes.size(); ++k) {
-      if (!geo_.lanes[k].usable || lanes[k].from != lanes[i].to) continue;
+      if (!geo_->lanes[k].usable || lanes[k].from != lanes[i].to) continue;
       if (lanes[k].to == lanes[i].from) back = static_cast<int>(k);
       else g.next.push_back(static_cast<int>(k));
     }
     if (g.next.empty() && back >= 0) g.next.push_back(back);  // a dead end: turn round
     for (int k : g.next) {
-      const LaneGeo& n = geo_.lanes[static_cast<size_t>(k)];
+      const LaneGeo& n = geo_->lanes[static_cast<size_t>(k)];
       Turn t;
       t.lane = static_cast<int>(i);
       t.next = k;
@@ -112,43 +104,43 @@ void RoadGraph::Build() {
         t.arc[s] = t.arc[s - 1] + glm::length(q - prev);
         prev = q;
       }
-      geo_.turns[i].push_back(t);
+      geo_->turns[i].push_back(t);
     }
   }
-  geo_.built = true;
+  geo_->built = true;
 }
 
 bool RoadGraph::LaneUsable(int lane) const {
-  return lane >= 0 && static_cast<size_t>(lane) < geo_.lanes.size() && geo_.lanes[static_cast<size_t>(lane)].usable;
+  return lane >= 0 && static_cast<size_t>(lane) < geo_->lanes.size() && geo_->lanes[static_cast<size_t>(lane)].usable;
 }
 
 const std::vector<int>& RoadGraph::NextLanes(int lane) const {
-  return LaneUsable(lane) ? geo_.lanes[static_cast<size_t>(lane)].next : kNone;
+  return LaneUsable(lane) ? geo_->lanes[static_cast<size_t>(lane)].next : kNone;
 }
 
 int RoadGraph::JunctionAtEnd(int lane) const {
-  return LaneUsable(lane) ? geo_.lanes[static_cast<size_t>(lane)].junctionAtEnd : -1;
+  return LaneUsable(lane) ? geo_->lanes[static_cast<size_t>(lane)].junctionAtEnd : -1;
 }
 
 int RoadGraph::JunctionAtStart(int lane) const {
-  return LaneUsable(lane) ? geo_.lanes[static_cast<size_t>(lane)].junctionAtStart : -1;
+  return LaneUsable(lane) ? geo_->lanes[static_cast<size_t>(lane)].junctionAtStart : -1;
 }
 
-float RoadGraph::TotalLaneLength() const { return geo_.total; }
+float RoadGraph::TotalLaneLength() const { return geo_->total; }
 
 glm::vec3 RoadGraph::LaneStart(int lane) const {
-  return LaneUsable(lane) ? geo_.lanes[static_cast<size_t>(lane)].start : glm::vec3(0.0f);
+  return LaneUsable(lane) ? geo_->lanes[static_cast<size_t>(lane)].start : glm::vec3(0.0f);
 }
 glm::vec3 RoadGraph::LaneEnd(int lane) const {
-  return LaneUsable(lane) ? geo_.lanes[static_cast<size_t>(lane)].end : glm::vec3(0.0f);
+  return LaneUsable(lane) ? geo_->lanes[static_cast<size_t>(lane)].end : glm::vec3(0.0f);
 }
 glm::vec3 RoadGraph::LaneDirection(int lane) const {
-  return LaneUsable(lane) ? geo_.lanes[static_cast<size_t>(lane)].dir : glm::vec3(0, 0, 1);
+  return LaneUsable(lane) ? geo_->lanes[static_cast<size_t>(lane)].dir : glm::vec3(0, 0, 1);
 }
 
 const RoadGraph::Turn* RoadGraph::FindTurn(int lane, int next) const {
   if (!LaneUsable(lane)) return nullptr;
-  for (const Turn& t : geo_.turns[static_cast<size_t>(lane)]) {
+  for (const Turn& t : geo_->turns[static_cast<size_t>(lane)]) {
     if (t.next == next) return &t;
   }
   return nullptr;
@@ -184,7 +176,7 @@ float RoadGraph::Length(const RoadPiece& piece) const {
     const Turn* t = FindTurn(piece.lane, piece.next);
     return t ? t->arc[Turn::kSamples] : 0.0f;
   }
-  return LaneUsable(piece.lane) ? geo_.lanes[static_cast<size_t>(piece.lane)].length : 0.0f;
+  return LaneUsable(piece.lane) ? geo_->lanes[static_cast<size_t>(piece.lane)].length : 0.0f;
 }
 
 glm::vec3 RoadGraph::PointAt(const RoadPiece& piece, float s) const {
@@ -193,7 +185,7 @@ glm::vec3 RoadGraph::PointAt(const RoadPiece& piece, float s) const {
     return t ? Bezier(*t, ParamAt(*t, s)) : LaneEnd(piece.lane);
   }
   if (!LaneUsable(piece.lane)) return glm::vec3(0.0f);
-  const LaneGeo& g = geo_.lanes[static_cast<size_t>(piece.lane)];
+  const LaneGeo& g = geo_->lanes[static_cast<size_t>(piece.lane)];
   return g.start + g.dir * std::clamp(s, 0.0f, g.length);
 }
 
@@ -229,7 +221,7 @@ float RoadGraph::Project(const RoadPiece& piece, const glm::vec3& p) const {
     return bestS;
   }
   if (!LaneUsable(piece.lane)) return 0;
-  const LaneGeo& g = geo_.lanes[static_cast<size_t>(piece.lane)];
+  const LaneGeo& g = geo_->lanes[static_cast<size_t>(piece.lane)];
   return std::clamp(glm::dot(p - g.start, g.dir), 0.0f, g.length);
 }
 

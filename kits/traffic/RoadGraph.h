@@ -15,6 +15,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/core/Fresh.h"
 
 namespace tarvelo {
 
@@ -56,7 +57,7 @@ class RoadGraph : public Component {
   // Recomputes the world-space geometry. Lanes naming a missing node (or the same node twice)
   // are left out of every route and logged.
   void Build();
-  bool Built() const { return geo_.built; }
+  bool Built() const { return geo_->built; }
 
   bool LaneUsable(int lane) const;
   // Lanes leaving where `lane` ends, without the way straight back unless it is the only one.
@@ -107,11 +108,8 @@ class RoadGraph : public Component {
     std::vector<std::vector<Turn>> turns;  // by lane, one per next lane
     float total = 0;
     bool built = false;
-    Geometry() = default;
-    Geometry(const Geometry&) {}  // a copy builds its own
-    Geometry& operator=(const Geometry&) { return *this; }
   };
-  Geometry geo_;
+  Fresh<Geometry> geo_;  // a copy builds its own
 };
 
 }  // namespace tarvelo

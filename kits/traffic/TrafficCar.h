@@ -8,6 +8,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/core/Fresh.h"
 #include "engine/core/Handle.h"
 #include "kits/traffic/RoadGraph.h"
 
@@ -50,18 +51,12 @@ class TrafficCar : public Component {
   float stuckFor = 0;         // seconds it has wanted to go and stood
   bool kinematic = true;      // no driver of its own: the system moves it
 
-  TrafficDriver* driver() const { return drive_.driver.get(); }
-  void SetDriver(std::unique_ptr<TrafficDriver> d) { drive_.driver = std::move(d); }
+  TrafficDriver* driver() const { return driver_->get(); }
+  void SetDriver(std::unique_ptr<TrafficDriver> d) { driver_ = std::move(d); }
 
  private:
   // A copy (a template's car) starts without a driver; the system gives it one.
-  struct Drive {
-    std::unique_ptr<TrafficDriver> driver;
-    Drive() = default;
-    Drive(const Drive&) {}
-    Drive& operator=(const Drive&) { return *this; }
-  };
-  Drive drive_;
+  Fresh<std::unique_ptr<TrafficDriver>> driver_;
 };
 
 }  // namespace tarvelo

@@ -21,37 +21,16 @@ namespace tarvelo {
 TARVELO_ENUM(TrafficWait, "None", "Junction", "Player", "Car");
 
 TARVELO_REGISTER(TrafficCar) {
-  t.Field("speedFactor", &TrafficCar::speedFactor);
-  t.Field("rideHeight", &TrafficCar::rideHeight);
+  TARVELO_FIELDS(speedFactor, rideHeight);
 }
 
 TARVELO_REGISTER(TrafficSystem) {
-  t.Field("roads", &TrafficSystem::roads);
-  t.Field("carTemplates", &TrafficSystem::carTemplates);
-  t.Field("density", &TrafficSystem::density);
-  t.Field("maxCars", &TrafficSystem::maxCars);
-  t.Field("player", &TrafficSystem::player);
-  t.Field("viewer", &TrafficSystem::viewer);
-  t.Field("minSpawnDistance", &TrafficSystem::minSpawnDistance);
-  t.Field("spawnRadius", &TrafficSystem::spawnRadius);
-  t.Field("despawnDistance", &TrafficSystem::despawnDistance);
-  t.Field("sightDistance", &TrafficSystem::sightDistance);
-  t.Field("behindMargin", &TrafficSystem::behindMargin);
-  t.Field("spawnClearance", &TrafficSystem::spawnClearance);
-  t.Field("maxSpawnsPerFrame", &TrafficSystem::maxSpawnsPerFrame);
-  t.Field("carLength", &TrafficSystem::carLength);
-  t.Field("carWidth", &TrafficSystem::carWidth);
-  t.Field("minGap", &TrafficSystem::minGap);
-  t.Field("acceleration", &TrafficSystem::acceleration);
-  t.Field("comfortBraking", &TrafficSystem::comfortBraking);
-  t.Field("maxBraking", &TrafficSystem::maxBraking);
-  t.Field("turnGrip", &TrafficSystem::turnGrip);
-  t.Field("junctionApproach", &TrafficSystem::junctionApproach);
-  t.Field("stuckTime", &TrafficSystem::stuckTime);
-  t.Field("aimDistance", &TrafficSystem::aimDistance);
-  t.Operation<GameObject*>("SetPlayer", &TrafficSystem::SetPlayerObject);
-  t.Operation("ClearPlayer", &TrafficSystem::ClearPlayer);
-  t.Operation<float>("SetDensity", &TrafficSystem::SetDensity);
+  TARVELO_FIELDS(roads, carTemplates, density, maxCars, player, viewer, minSpawnDistance, spawnRadius,
+                 despawnDistance, sightDistance, behindMargin, spawnClearance, maxSpawnsPerFrame, carLength,
+                 carWidth, minGap, acceleration, comfortBraking, maxBraking, turnGrip, junctionApproach,
+                 stuckTime, aimDistance);
+  t.Operation("SetPlayer", &TrafficSystem::SetPlayerObject);  // the object form of SetPlayer
+  TARVELO_OPERATIONS(ClearPlayer, SetDensity);
   t.Range("maxCars", &TrafficSystem::maxCars, 0, 500);  // each car is a template copy
 }
 

@@ -158,21 +158,9 @@ void AiCarController::OnPhysicsStep() {
 TARVELO_ENUM(AiDriveMode, "FollowWaypoints", "ChaseTarget");
 
 TARVELO_REGISTER(AiCarController) {
-  t.Field("driveMode", &AiCarController::driveMode);
-  t.Field("waypoints", &AiCarController::waypoints);
-  t.Field("loopWaypoints", &AiCarController::loopWaypoints);
-  t.Field("waypointRadius", &AiCarController::waypointRadius);
-  t.Field("target", &AiCarController::target);
-  t.Field("targetTag", &AiCarController::targetTag);
-  t.Field("targetSpeed", &AiCarController::targetSpeed);
-  t.Field("obstacleDistance", &AiCarController::obstacleDistance);
-  t.Field("stopDistance", &AiCarController::stopDistance);
-  t.Field("obstacleMask", &AiCarController::obstacleMask);
-  t.Field("stuckTime", &AiCarController::stuckTime);
-  t.Field("recoverTime", &AiCarController::recoverTime);
-  t.Field("flippedTime", &AiCarController::flippedTime);
-  t.Operation<GameObject*>("SetTarget", &AiCarController::SetTarget);
-  t.Operation<float>("SetTargetSpeed", &AiCarController::SetTargetSpeed);
+  TARVELO_FIELDS(driveMode, waypoints, loopWaypoints, waypointRadius, target, targetTag, targetSpeed,
+                 obstacleDistance, stopDistance, obstacleMask, stuckTime, recoverTime, flippedTime);
+  TARVELO_OPERATIONS(SetTarget, SetTargetSpeed);
 }
 
 }  // namespace tarvelo

@@ -92,23 +92,10 @@ void ChaseCamera::OnAfterFrame() {
 TARVELO_ENUM(ChaseCameraMode, "ThirdPerson", "Cinematic");
 
 TARVELO_REGISTER(ChaseCamera) {
-  t.Field("playerCar", &ChaseCamera::playerCar);
-  t.Field("cameraMode", &ChaseCamera::cameraMode);
-  t.Field("tpsDistance", &ChaseCamera::tpsDistance);
-  t.Field("tpsHeight", &ChaseCamera::tpsHeight);
-  t.Field("tpsLookHeight", &ChaseCamera::tpsLookHeight);
-  t.Field("positionSmoothing", &ChaseCamera::positionSmoothing);
-  t.Field("headingSmoothing", &ChaseCamera::headingSmoothing);
-  t.Field("cinematicDistance", &ChaseCamera::cinematicDistance);
-  t.Field("cinematicHeight", &ChaseCamera::cinematicHeight);
-  t.Field("cinematicOrbitSpeed", &ChaseCamera::cinematicOrbitSpeed);
-  t.Field("collisionMask", &ChaseCamera::collisionMask);
-  t.Field("collisionRadius", &ChaseCamera::collisionRadius);
-  t.Operation<GameObject*>("SetTarget", &ChaseCamera::SetTarget);
-  t.Operation<int>("SetCameraMode", &ChaseCamera::SetCameraMode);
-  t.Operation<float>("SetTPSDistance", &ChaseCamera::SetTPSDistance);
-  t.Operation<float>("SetTPSHeight", &ChaseCamera::SetTPSHeight);
-  t.Operation("Snap", &ChaseCamera::Snap);
+  TARVELO_FIELDS(playerCar, cameraMode, tpsDistance, tpsHeight, tpsLookHeight, positionSmoothing,
+                 headingSmoothing, cinematicDistance, cinematicHeight, cinematicOrbitSpeed, collisionMask,
+                 collisionRadius);
+  TARVELO_OPERATIONS(SetTarget, SetCameraMode, SetTPSDistance, SetTPSHeight, Snap);
 }
 
 }  // namespace tarvelo

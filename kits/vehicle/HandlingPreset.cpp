@@ -8,34 +8,28 @@
 namespace tarvelo {
 namespace {
 
-HandlingPreset Make(const char* name, float front, float rear, float handbrake, float roll, float steerLow,
-                    float steerHigh, float fade, float steerSpeed, float stability, float drift, float driftAngle,
-                    float downforce) {
-  HandlingPreset p;
-  p.name = name;
-  p.frontGrip = front;
-  p.rearGrip = rear;
-  p.handbrakeGrip = handbrake;
-  p.rollInfluence = roll;
-  p.steerAngleLow = steerLow;
-  p.steerAngleHigh = steerHigh;
-  p.steerFadeSpeed = fade;
-  p.steerSpeed = steerSpeed;
-  p.stabilityHelp = stability;
-  p.driftHelp = drift;
-  p.maxDriftAngle = driftAngle;
-  p.downforce = downforce;
-  return p;
-}
-
+// Field by field, in the order HandlingPreset declares them; see there for the units.
 std::array<HandlingPreset, HandlingPreset::kCount> Defaults() {
-  //            name            front rear  hbrk  roll  lock  lockHi fade  steer stab  drift angle down
-  return {Make("Comfort",       1.6f, 1.6f, 0.6f, 0.10f, 35, 8,  100, 3.0f, 0.9f, 0.0f, 30, 1.5f),
-          Make("Sport",         2.0f, 1.9f, 0.5f, 0.08f, 36, 11, 140, 5.0f, 0.5f, 0.0f, 30, 2.5f),
-          Make("Rally",         1.5f, 1.25f, 0.4f, 0.12f, 42, 15, 120, 4.5f, 0.2f, 0.3f, 45, 1.5f),
-          Make("Road grip",     1.8f, 1.8f, 0.5f, 0.06f, 38, 10, 120, 4.0f, 1.0f, 0.0f, 30, 2.0f),
-          Make("Drift",         1.7f, 1.0f, 0.35f, 0.08f, 45, 28, 150, 5.0f, 0.0f, 0.7f, 45, 1.5f),
-          Make("Drift chase",   1.6f, 0.9f, 0.3f, 0.08f, 48, 32, 150, 5.5f, 0.0f, 0.9f, 50, 1.5f)};
+  return {{
+      {.name = "Comfort", .frontGrip = 1.6f, .rearGrip = 1.6f, .handbrakeGrip = 0.6f, .rollInfluence = 0.10f,
+       .steerAngleLow = 35, .steerAngleHigh = 8, .steerFadeSpeed = 100, .steerSpeed = 3.0f,
+       .stabilityHelp = 0.9f, .driftHelp = 0.0f, .maxDriftAngle = 30, .downforce = 1.5f},
+      {.name = "Sport", .frontGrip = 2.0f, .rearGrip = 1.9f, .handbrakeGrip = 0.5f, .rollInfluence = 0.08f,
+       .steerAngleLow = 36, .steerAngleHigh = 11, .steerFadeSpeed = 140, .steerSpeed = 5.0f,
+       .stabilityHelp = 0.5f, .driftHelp = 0.0f, .maxDriftAngle = 30, .downforce = 2.5f},
+      {.name = "Rally", .frontGrip = 1.5f, .rearGrip = 1.25f, .handbrakeGrip = 0.4f, .rollInfluence = 0.12f,
+       .steerAngleLow = 42, .steerAngleHigh = 15, .steerFadeSpeed = 120, .steerSpeed = 4.5f,
+       .stabilityHelp = 0.2f, .driftHelp = 0.3f, .maxDriftAngle = 45, .downforce = 1.5f},
+      {.name = "Road grip", .frontGrip = 1.8f, .rearGrip = 1.8f, .handbrakeGrip = 0.5f, .rollInfluence = 0.06f,
+       .steerAngleLow = 38, .steerAngleHigh = 10, .steerFadeSpeed = 120, .steerSpeed = 4.0f,
+       .stabilityHelp = 1.0f, .driftHelp = 0.0f, .maxDriftAngle = 30, .downforce = 2.0f},
+      {.name = "Drift", .frontGrip = 1.7f, .rearGrip = 1.0f, .handbrakeGrip = 0.35f, .rollInfluence = 0.08f,
+       .steerAngleLow = 45, .steerAngleHigh = 28, .steerFadeSpeed = 150, .steerSpeed = 5.0f,
+       .stabilityHelp = 0.0f, .driftHelp = 0.7f, .maxDriftAngle = 45, .downforce = 1.5f},
+      {.name = "Drift chase", .frontGrip = 1.6f, .rearGrip = 0.9f, .handbrakeGrip = 0.3f, .rollInfluence = 0.08f,
+       .steerAngleLow = 48, .steerAngleHigh = 32, .steerFadeSpeed = 150, .steerSpeed = 5.5f,
+       .stabilityHelp = 0.0f, .driftHelp = 0.9f, .maxDriftAngle = 50, .downforce = 1.5f},
+  }};
 }
 
 std::array<HandlingPreset, HandlingPreset::kCount>& Table() {
@@ -58,19 +52,8 @@ HandlingPreset& HandlingPreset::Edit(int index) {
 }
 
 TARVELO_REGISTER(HandlingPreset) {
-  t.Field("name", &HandlingPreset::name);
-  t.Field("frontGrip", &HandlingPreset::frontGrip);
-  t.Field("rearGrip", &HandlingPreset::rearGrip);
-  t.Field("handbrakeGrip", &HandlingPreset::handbrakeGrip);
-  t.Field("rollInfluence", &HandlingPreset::rollInfluence);
-  t.Field("steerAngleLow", &HandlingPreset::steerAngleLow);
-  t.Field("steerAngleHigh", &HandlingPreset::steerAngleHigh);
-  t.Field("steerFadeSpeed", &HandlingPreset::steerFadeSpeed);
-  t.Field("steerSpeed", &HandlingPreset::steerSpeed);
-  t.Field("stabilityHelp", &HandlingPreset::stabilityHelp);
-  t.Field("driftHelp", &HandlingPreset::driftHelp);
-  t.Field("maxDriftAngle", &HandlingPreset::maxDriftAngle);
-  t.Field("downforce", &HandlingPreset::downforce);
+  TARVELO_FIELDS(name, frontGrip, rearGrip, handbrakeGrip, rollInfluence, steerAngleLow, steerAngleHigh,
+                 steerFadeSpeed, steerSpeed, stabilityHelp, driftHelp, maxDriftAngle, downforce);
 }
 
 }  // namespace tarvelo

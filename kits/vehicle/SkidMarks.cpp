@@ -68,11 +68,7 @@ void SkidMarks::Lay(const glm::vec3& from, const glm::vec3& to, const glm::vec3&
 }
 
 TARVELO_REGISTER(SkidMarks) {
-  t.Field("minSlip", &SkidMarks::minSlip);
-  t.Field("markWidth", &SkidMarks::markWidth);
-  t.Field("markLength", &SkidMarks::markLength);
-  t.Field("maxMarks", &SkidMarks::maxMarks);
-  t.Field("color", &SkidMarks::color);
+  TARVELO_FIELDS(minSlip, markWidth, markLength, maxMarks, color);
   t.Range("maxMarks", &SkidMarks::maxMarks, 0, 4096);  // each mark is an object
 }
 

@@ -124,47 +124,23 @@ struct VehicleState {
   std::vector<Part> parts;
 };
 
-VehicleController::VehicleController() : state_(std::make_unique<VehicleState>()) {}
-VehicleController::VehicleController(const VehicleController& other)
-    : Component(other),
-      wheels(other.wheels),
-      steeringWheel(other.steeringWheel),
-      steeringWheelAngle(other.steeringWheelAngle),
-      driveType(other.driveType),
-      engineForce(other.engineForce),
-      maxSpeed(other.maxSpeed),
-      reverseSpeed(other.reverseSpeed),
-      brakeForce(other.brakeForce),
-      handbrakeForce(other.handbrakeForce),
-      suspensionStiffness(other.suspensionStiffness),
-      suspensionDamping(other.suspensionDamping),
-      antiRoll(other.antiRoll),
-      wheelLayerMask(other.wheelLayerMask),
-      handlingPreset(other.handlingPreset),
-      inputSource(other.inputSource),
-      canControl(other.canControl),
-      engineRunning(other.engineRunning),
-      useFuelConsumption(other.useFuelConsumption),
-      fuelTank(other.fuelTank),
-      fuelTankCapacity(other.fuelTankCapacity),
-      idleFuelUse(other.idleFuelUse),
-      throttleFuelUse(other.throttleFuelUse),
-      damage(other.damage),
-      repaired(other.repaired),
-      repairNow(other.repairNow),
-      damageSpeed(other.damageSpeed),
-      damagePerSpeed(other.damagePerSpeed),
-      maxDent(other.maxDent),
-      dentRadius(other.dentRadius),
-      onCrash(other.onCrash),
-      state_(std::make_unique<VehicleState>()) {}
+VehicleController::VehicleController() = default;
+VehicleController::VehicleController(const VehicleController&) = default;
 
 VehicleController::~VehicleController() {
   VehicleAction::Get().Remove(this);
   DropVehicle();
 }
 
-btRaycastVehicle* VehicleController::BulletVehicle() const { return state_->vehicle.get(); }
+btRaycastVehicle* VehicleController::BulletVehicle() const {
+  const VehicleState* s = state_->get();
+  return s ? s->vehicle.get() : nullptr;
+}
+
+VehicleState& VehicleController::State() {
+  if (!*state_) state_ = std::make_unique<VehicleState>();
+  return **state_;
+}
 
 const HandlingPreset& VehicleController::Handling() const {
   return HandlingPreset::Get(handlingPreset >= 0 ? handlingPreset : VehicleSettings::Get().handlingPreset);
@@ -186,7 +162,7 @@ void VehicleController::OnCreated() {
     }
     w.authoredTravel = std::max(w.suspensionDistance, 0.01f);
   }
-  if (Transform* sw = steeringWheel.Get()) state_->steeringWheelRotation = sw->LocalRotation();
+  if (Transform* sw = steeringWheel.Get()) State().steeringWheelRotation = sw->LocalRotation();
   // Body parts that can dent: every drawn part that is not a wheel or the steering wheel.
   auto excluded = [&](Transform& t) {
     for (VehicleWheel& w : wheels) {
@@ -197,14 +173,14 @@ void VehicleController::OnCreated() {
   for (MeshRenderer* r : gameObject().GetComponentsInChildren<MeshRenderer>(true)) {
     Transform& t = r->transform();
     if (&t == &root || excluded(t)) continue;
-    state_->parts.push_back({&t, t.LocalPosition()});
+    State().parts.push_back({&t, t.LocalPosition()});
   }
 }
 
 void VehicleController::OnActivated() {
   if (!body_) body_ = gameObject().GetComponent<Rigidbody>();
   VehicleAction::Get().Add(this);
-  state_->reverseArmed = false;
+  State().reverseArmed = false;
 }
 
 void VehicleController::OnDeactivated() {
@@ -214,14 +190,15 @@ void VehicleController::OnDeactivated() {
 
 void VehicleController::DropVehicle() {
   // The chassis may be gone already: the vehicle does not touch it on the way out.
-  VehicleState& s = *state_;
-  s.vehicle.reset();
-  s.raycaster.reset();
-  s.chassis = nullptr;
+  VehicleState* s = state_->get();
+  if (!s) return;
+  s->vehicle.reset();
+  s->raycaster.reset();
+  s->chassis = nullptr;
 }
 
 bool VehicleController::EnsureVehicle() {
-  VehicleState& s = *state_;
+  VehicleState& s = State();
   Rigidbody* rb = body_.Get();
   PhysicsWorld& pw = PhysicsWorld::Get();
   // The usual case, every step of every car: nothing to rebuild.
@@ -316,7 +293,7 @@ int VehicleController::GroundedWheels() const {
 
 void VehicleController::OnPhysicsStep() {
   if (!EnsureVehicle()) return;
-  VehicleState& s = *state_;
+  VehicleState& s = State();
   const float dt = Time::FixedDeltaTime();
   const HandlingPreset& p = Handling();
   // Read straight from the chassis once: this runs for every car every step.
@@ -348,7 +325,7 @@ void VehicleController::OnPhysicsStep() {
 }
 
 void VehicleController::ApplyControls(const DriveInput& in, const HandlingPreset& p, float dt) {
-  VehicleState& s = *state_;
+  VehicleState& s = State();
   btRaycastVehicle& veh = *s.vehicle;
   const float fwdKmh = s.forwardKmh;
   const float absKmh = std::fabs(fwdKmh);
@@ -421,7 +398,7 @@ void VehicleController::ApplyControls(const DriveInput& in, const HandlingPreset
 }
 
 void VehicleController::ApplyHelpers(const DriveInput& in, const HandlingPreset& p, float dt) {
-  VehicleState& s = *state_;
+  VehicleState& s = State();
   btRigidBody& ch = *s.chassis;
   const float mass = std::max(body_->mass, 1e-3f);
   const glm::quat q = s.rot;
@@ -501,7 +478,7 @@ void VehicleController::ApplyHelpers(const DriveInput& in, const HandlingPreset&
 }
 
 void VehicleController::UpdateVehicle(float dt) {
-  VehicleState& s = *state_;
+  VehicleState& s = State();
   Rigidbody* rb = body_.Get();
   if (!s.vehicle || !rb || !rb->link.body || rb->link.body->object.get() != s.chassis) return;
   btRaycastVehicle& veh = *s.vehicle;
@@ -528,7 +505,7 @@ void VehicleController::UpdateVehicle(float dt) {
 void VehicleController::OnFrame() { UpdateModels(); }
 
 void VehicleController::UpdateModels() {
-  VehicleState& s = *state_;
+  VehicleState& s = State();
   if (!s.vehicle) return;
   Transform& root = transform();
   const glm::vec3 rootScale = root.LocalScale();
@@ -593,7 +570,7 @@ void VehicleController::Dent(const glm::vec3& point, const glm::vec3& normal, fl
   // Every part within reach of the knock, and at least the nearest one.
   VehicleState::Part* nearest = nullptr;
   float nearestDistance = 0;
-  for (VehicleState::Part& part : state_->parts) {
+  for (VehicleState::Part& part : State().parts) {
     if (Transform* t = part.node.Get()) {
       const float d = glm::length(t->Position() - point);
       if (!nearest || d < nearestDistance) {
@@ -602,7 +579,7 @@ void VehicleController::Dent(const glm::vec3& point, const glm::vec3& normal, fl
       }
     }
   }
-  for (VehicleState::Part& part : state_->parts) {
+  for (VehicleState::Part& part : State().parts) {
     Transform* t = part.node.Get();
     if (!t) continue;
     const float d = glm::length(t->Position() - point);
@@ -620,7 +597,7 @@ void VehicleController::Dent(const glm::vec3& point, const glm::vec3& normal, fl
 void VehicleController::Repair() {
   if (!repairNow) return;
   repairNow = false;
-  for (VehicleState::Part& part : state_->parts) {
+  for (VehicleState::Part& part : State().parts) {
     if (Transform* t = part.node.Get()) t->SetLocalPosition(part.rest);
   }
   damage = 0;
@@ -648,7 +625,7 @@ void VehicleController::ManualReset() {
   }
   Physics::Teleport(gameObject(), pos, glm::angleAxis(yaw, kUp));
   steer_ = 0;
-  if (state_->vehicle) state_->vehicle->resetSuspension();
+  if (btRaycastVehicle* vehicle = BulletVehicle()) vehicle->resetSuspension();
 }
 
 // ---- customisation ----
@@ -672,56 +649,18 @@ TARVELO_ENUM(DriveType, "FrontWheels", "RearWheels", "AllWheels");
 TARVELO_ENUM(VehicleInputSource, "Player", "External");
 
 TARVELO_REGISTER(VehicleWheel) {
-  t.Field("name", &VehicleWheel::name);
-  t.Field("wheelModel", &VehicleWheel::wheelModel);
-  t.Field("position", &VehicleWheel::position);
-  t.Field("radius", &VehicleWheel::radius);
-  t.Field("suspensionDistance", &VehicleWheel::suspensionDistance);
-  t.Field("camber", &VehicleWheel::camber);
+  TARVELO_FIELDS(name, wheelModel, position, radius, suspensionDistance, camber);
 }
 
 TARVELO_REGISTER(VehicleController) {
-  t.Field("wheels", &VehicleController::wheels);
-  t.Field("steeringWheel", &VehicleController::steeringWheel);
-  t.Field("steeringWheelAngle", &VehicleController::steeringWheelAngle);
-  t.Field("driveType", &VehicleController::driveType);
-  t.Field("engineForce", &VehicleController::engineForce);
-  t.Field("maxSpeed", &VehicleController::maxSpeed);
-  t.Field("reverseSpeed", &VehicleController::reverseSpeed);
-  t.Field("brakeForce", &VehicleController::brakeForce);
-  t.Field("handbrakeForce", &VehicleController::handbrakeForce);
-  t.Field("suspensionStiffness", &VehicleController::suspensionStiffness);
-  t.Field("suspensionDamping", &VehicleController::suspensionDamping);
-  t.Field("antiRoll", &VehicleController::antiRoll);
-  t.Field("wheelLayerMask", &VehicleController::wheelLayerMask);
-  t.Field("handlingPreset", &VehicleController::handlingPreset);
-  t.Field("inputSource", &VehicleController::inputSource);
-  t.Field("canControl", &VehicleController::canControl);
-  t.Field("engineRunning", &VehicleController::engineRunning);
-  t.Field("useFuelConsumption", &VehicleController::useFuelConsumption);
-  t.Field("fuelTank", &VehicleController::fuelTank);
-  t.Field("fuelTankCapacity", &VehicleController::fuelTankCapacity);
-  t.Field("idleFuelUse", &VehicleController::idleFuelUse);
-  t.Field("throttleFuelUse", &VehicleController::throttleFuelUse);
-  t.Field("damage", &VehicleController::damage);
-  t.Field("repaired", &VehicleController::repaired);
-  t.Field("repairNow", &VehicleController::repairNow);
-  t.Field("damageSpeed", &VehicleController::damageSpeed);
-  t.Field("damagePerSpeed", &VehicleController::damagePerSpeed);
-  t.Field("maxDent", &VehicleController::maxDent);
-  t.Field("dentRadius", &VehicleController::dentRadius);
-  t.Field("onCrash", &VehicleController::onCrash);
-  t.Operation("StartEngine", &VehicleController::StartEngine);
-  t.Operation("StopEngine", &VehicleController::StopEngine);
-  t.Operation("Repair", &VehicleController::Repair);
-  t.Operation("ManualReset", &VehicleController::ManualReset);
-  t.Operation("FillFuelTank", &VehicleController::FillFuelTank);
-  t.Operation<bool>("SetCanControl", &VehicleController::SetCanControl);
-  t.Operation<bool>("SetUseFuelConsumption", &VehicleController::SetUseFuelConsumption);
-  t.Operation<float>("SetFrontSuspensionDistances", &VehicleController::SetFrontSuspensionDistances);
-  t.Operation<float>("SetRearSuspensionDistances", &VehicleController::SetRearSuspensionDistances);
-  t.Operation<float>("SetFrontCambers", &VehicleController::SetFrontCambers);
-  t.Operation<float>("SetRearCambers", &VehicleController::SetRearCambers);
+  TARVELO_FIELDS(wheels, steeringWheel, steeringWheelAngle, driveType, engineForce, maxSpeed, reverseSpeed,
+                 brakeForce, handbrakeForce, suspensionStiffness, suspensionDamping, antiRoll, wheelLayerMask,
+                 handlingPreset, inputSource, canControl, engineRunning, useFuelConsumption, fuelTank,
+                 fuelTankCapacity, idleFuelUse, throttleFuelUse, damage, repaired, repairNow, damageSpeed,
+                 damagePerSpeed, maxDent, dentRadius, onCrash);
+  TARVELO_OPERATIONS(StartEngine, StopEngine, Repair, ManualReset, FillFuelTank, SetCanControl,
+                     SetUseFuelConsumption, SetFrontSuspensionDistances, SetRearSuspensionDistances,
+                     SetFrontCambers, SetRearCambers);
 }
 
 }  // namespace tarvelo

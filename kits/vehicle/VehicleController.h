@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Fresh.h"
 #include "engine/core/Handle.h"
 #include "engine/core/SceneEvent.h"
 #include "engine/input/DrivingInput.h"
@@ -113,6 +114,7 @@ class VehicleController : public Component {
   Rigidbody* body() const { return body_.Get(); }
   btRaycastVehicle* BulletVehicle() const;
 
+  // Out of line only because the simulation state is a type of the .cpp; the copy is the default.
   VehicleController();
   VehicleController(const VehicleController& other);
   ~VehicleController() override;
@@ -136,10 +138,15 @@ class VehicleController : public Component {
   void UpdateModels();
   void Dent(const glm::vec3& worldPoint, const glm::vec3& normal, float amount);
 
+  // The simulation's own state (Bullet's vehicle, the wheel looks, the parts that dent), made on
+  // first use; a copy builds its own.
+  VehicleState& State();
+
   Handle<Rigidbody> body_;
-  DriveInput externalInput_;
-  float steer_ = 0;  // smoothed steering, -1..1
-  std::unique_ptr<VehicleState> state_;
+  // Running state a copy starts without: what the last driver handed over, the eased steering.
+  Fresh<DriveInput> externalInput_;
+  Fresh<float> steer_;  // smoothed steering, -1..1
+  Fresh<std::unique_ptr<VehicleState>> state_;
 };
 
 }  // namespace tarvelo

@@ -35,10 +35,7 @@ TARVELO_ENUM(ControlScheme, "Buttons", "Tilt", "SteeringWheel");
 TARVELO_ENUM(InputControllerType, "Mobile", "Keyboard");
 
 TARVELO_REGISTER(VehicleSettings) {
-  t.Field("handlingPreset", &VehicleSettings::handlingPreset);
-  t.Field("controlScheme", &VehicleSettings::controlScheme);
-  t.Field("controllerType", &VehicleSettings::controllerType);
-  t.Field("skidMarksOff", &VehicleSettings::skidMarksOff);
+  TARVELO_FIELDS(handlingPreset, controlScheme, controllerType, skidMarksOff);
 }
 
 }  // namespace tarvelo

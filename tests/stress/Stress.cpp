@@ -175,7 +175,7 @@ double Now() {
 // Runs the game with `args`; kills it with SIGKILL after `killAfter` seconds (< 0: never).
 // Every complete output line goes to `onLine` as it arrives.
 Run RunGame(const std::vector<std::string>& args, double killAfter, const std::string& errFile,
-            const std::function<void(const std::string&)>& onLine) {
+            const std::function<void(const std::string&)>& onLine, const std::string& folder = "") {
   Run run;
   int pipeFds[2];
   if (pipe(pipeFds) != 0) {
@@ -194,6 +194,7 @@ Run RunGame(const std::vector<std::string>& args, double killAfter, const std::s
     if (err >= 0) dup2(err, STDERR_FILENO);
     close(pipeFds[0]);
     close(pipeFds[1]);
+    if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(126);
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -240,8 +241,9 @@ Run RunGame(const std::vector<std::string>& args, double killAfter, const std::s
 
 struct Flow {
   std::string path;
-  std::vector<std::string> args;  // from its "# args:" line
+  std::vector<std::string> args;  // from its "# args:" line; relative paths from its folder
   double seconds = 0;             // how long a whole run takes
+  std::string Folder() const { return fs::path(path).parent_path().string(); }
 };
 
 std::vector<std::string> Split(const std::string& text) {
@@ -256,7 +258,7 @@ std::vector<Flow> ReadFlows(const std::string& dir, const std::string& work) {
   for (const auto& entry : fs::directory_iterator(dir)) {
     if (entry.path().extension() != ".play") continue;
     Flow f;
-    f.path = entry.path().string();
+    f.path = fs::absolute(entry.path()).string();
     std::ifstream in(f.path);
     for (std::string line; std::getline(in, line);) {
       if (line.rfind("# args: ", 0) == 0) f.args = Split(line.substr(8));
@@ -348,7 +350,12 @@ bool ParseArgs(int argc, char** argv, Settings& s) {
     }
     return false;
   }
-  return !s.game.empty() && !s.flows.empty() && s.kills >= 0;
+  if (s.game.empty() || s.flows.empty() || s.kills < 0) return false;
+  // Flows run from their own folder: every path given here is made absolute first.
+  s.game = fs::absolute(s.game).string();
+  s.flows = fs::absolute(s.flows).string();
+  if (!s.work.empty()) s.work = fs::absolute(s.work).string();
+  return true;
 }
 
 }  // namespace
@@ -389,7 +396,7 @@ int main(int argc, char** argv) {
       if (!ec) before += static_cast<long long>(size);
     }
     Trace trace(model);
-    const Run run = RunGame(args, -1, s.work + "/flow.err", [&](const std::string& l) { trace.Line(l); });
+    const Run run = RunGame(args, -1, s.work + "/flow.err", [&](const std::string& l) { trace.Line(l); }, f.Folder());
     f.seconds = run.seconds;
     spaceNeeded = std::max(spaceNeeded, trace.PeakBytes() - before);
     if (!WIFEXITED(run.status) || WEXITSTATUS(run.status) != 0) {
@@ -415,7 +422,7 @@ int main(int argc, char** argv) {
     args.insert(args.end(), f.args.begin(), f.args.end());
     const double at = std::uniform_real_distribution<double>(0.0, f.seconds)(rng);
     Trace trace(model);
-    const Run run = RunGame(args, at, s.work + "/flow.err", [&](const std::string& l) { trace.Line(l); });
+    const Run run = RunGame(args, at, s.work + "/flow.err", [&](const std::string& l) { trace.Line(l); }, f.Folder());
     if (!run.killed) continue;  // it ended first; try another moment
     ++kills;
 

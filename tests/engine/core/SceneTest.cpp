@@ -125,6 +125,28 @@ TEST(SceneEvents, BindingsAndListenersAreRemovedSeparately) {
   EXPECT_EQ(calls, (std::vector<std::string>{"bound 1", "first 1", "second 1", "bound 2", "second 2", "bound 3"}));
 }
 
+// A copy (a template's copy of a button) runs the bindings and none of the original's listeners;
+// assigning an event makes the target such a copy too.
+TEST(SceneEvents, CopiesKeepTheBindingsAndNoListeners) {
+  SceneEvent<int> event;
+  std::vector<std::string> calls;
+  event.AddBinding("Door Open()", [&](int v) { calls.push_back("bound " + std::to_string(v)); });
+  event.AddListener([&](int v) { calls.push_back("original " + std::to_string(v)); });
+
+  SceneEvent<int> copy(event);
+  EXPECT_EQ(copy.Bindings().size(), 1u);
+  EXPECT_EQ(copy.ListenerCount(), 0u);
+  copy.AddListener([&](int v) { calls.push_back("copy " + std::to_string(v)); });
+  copy.Invoke(1);
+  event.Invoke(2);
+
+  SceneEvent<int> assigned;
+  assigned.AddListener([&](int v) { calls.push_back("assigned " + std::to_string(v)); });
+  assigned = event;
+  assigned.Invoke(3);
+  EXPECT_EQ(calls, (std::vector<std::string>{"bound 1", "copy 1", "bound 2", "original 2", "bound 3"}));
+}
+
 TEST(SceneEvents, AListenerMayRemoveItselfWhileFiring) {
   SceneEvent<> event;
   int runs = 0;

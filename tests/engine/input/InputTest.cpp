@@ -192,6 +192,24 @@ TEST(DrivingControls, EachSchemeShowsItsGroupAndSteersTheCar) {
   EXPECT_FALSE(f.buttons->activeSelf());
 }
 
+// A copy of a pedal held down is not held: destroying the copy leaves the player's press alone.
+TEST(DriveButton, ACopyHoldsNothing) {
+  GameObject* pedal = CreateObject("Pedal");
+  auto* button = pedal->AddComponent<DriveButton>();
+  button->action = DriveAction::Brake;
+  button->OnPointerDown(PointerEvent{});
+  ASSERT_TRUE(DrivingInput::Held(DriveAction::Brake));
+
+  GameObject* copy = Instantiate(*pedal);
+  auto* copied = copy->GetComponent<DriveButton>();
+  EXPECT_EQ(copied->action, DriveAction::Brake);
+  EXPECT_FALSE(copied->Held());
+  DestroyImmediate(copy);
+  EXPECT_TRUE(DrivingInput::Held(DriveAction::Brake));
+  button->OnPointerUp(PointerEvent{}, true);
+  EXPECT_FALSE(DrivingInput::Held(DriveAction::Brake));
+}
+
 TEST(InputFeed, ReturnEndsTheEditAndTheReadoutShowsWhatTheGameReads) {
   UiSettings::SetScreenSize(1280, 720);
   GameObject* canvas = CreateObject("Canvas");

@@ -389,7 +389,7 @@ TEST_F(OpenWorld, SecondOfferKeepsTheCountdown) {
   Enter("Missions/Mission0");
   Seconds(3);
   Enter("Missions/Mission1");
-  EXPECT_EQ(world->TrigMissionIndex(), 1);
+  EXPECT_EQ(world->trigMission, 1);
   EXPECT_NEAR(world->timer, 4, 0.05f);
 }
 

@@ -1,0 +1,270 @@
+// The progress file's manager and the level buttons of the level-selection screen.
+#include <sys/stat.h>
+
+#include "engine/ui/Button.h"
+#include "engine/ui/ScrollView.h"
+#include "engine/ui/Text.h"
+#include "game/career/LevelManger.h"
+#include "game/career/Levels.h"
+#include "game/state/GlobalValue.h"
+#include "tests/game/career/CareerFixture.h"
+
+namespace tarvelo {
+namespace {
+
+using test::CareerTest;
+namespace fs = std::filesystem;
+
+class LevelSelection : public CareerTest {
+ protected:
+  LevelManger& Manager() {
+    LevelManger* m = LevelManger::ins.Get();
+    if (!m) throw std::runtime_error("no progress manager");
+    return *m;
+  }
+
+  // What button n shows: unlocked, its number, marker, offer, and how many stars.
+  struct Look {
+    bool unlocked;
+    bool marker;
+    bool offer;
+    int stars;
+    bool operator==(const Look&) const = default;
+  };
+  Look LookOf(int n) {
+    const std::string b = "Canvas/Scroll/Grid/" + std::to_string(n);
+    Look l{Object(b).GetComponent<Button>()->interactable && !Shown(b + "/Lock") && Shown(b + "/Number"),
+           Shown(b + "/Marker"), Shown(b + "/Offer"), 0};
+    for (int s = 1; s <= 3; ++s) l.stars += Shown(b + "/Star" + std::to_string(s)) ? 1 : 0;
+    EXPECT_EQ(Object(b + "/Number").GetComponent<Text>()->text, std::to_string(n));
+    return l;
+  }
+};
+
+std::vector<bool> Unlocked(std::initializer_list<int> flags) {
+  std::vector<bool> v;
+  for (int f : flags) v.push_back(f != 0);
+  return v;
+}
+
+TEST_F(LevelSelection, FirstLaunchBuildsFreshProgressAndTheGrid) {
+  ASSERT_NO_FATAL_FAILURE(Open("LevelSelection"));
+  LevelManger& m = Manager();
+  EXPECT_EQ(m.Levels, Unlocked({1, 0, 0, 0, 0}));
+  EXPECT_EQ(m.Stars, std::vector<int>(5, 0));
+  EXPECT_EQ(m.currentLevel, 1);
+  const LevelData stored = Stored();
+  EXPECT_EQ(stored, (LevelData{std::vector<int>(5, 0), 0, Unlocked({1, 0, 0, 0, 0}), false}));
+  EXPECT_EQ(m.Data(), stored);
+
+  // One button per level, named by number, in order, in a row the strip scrolls over.
+  const auto& children = Object("Canvas/Scroll/Grid").transform().Children();
+  ASSERT_EQ(children.size(), 5u);
+  for (size_t i = 0; i < children.size(); ++i) EXPECT_EQ(children[i]->gameObject().name, std::to_string(i + 1));
+  UiNode grid, first, second;
+  ASSERT_TRUE(UiLayout::Find(Object("Canvas/Scroll/Grid"), grid));
+  ASSERT_TRUE(UiLayout::Find(Object("Canvas/Scroll/Grid/1"), first));
+  ASSERT_TRUE(UiLayout::Find(Object("Canvas/Scroll/Grid/2"), second));
+  EXPECT_FLOAT_EQ(grid.box.w, 20 + 5 * 120 + 4 * 30);
+  EXPECT_FLOAT_EQ(second.box.x - first.box.x, 150);
+
+  EXPECT_EQ(LookOf(1), (Look{true, true, false, 0}));
+  EXPECT_EQ(LookOf(2), (Look{false, false, true, 0})) << "the offer on the first locked level";
+  for (int n = 3; n <= 5; ++n) EXPECT_EQ(LookOf(n), (Look{false, false, false, 0})) << n;
+  EXPECT_FALSE(Shown("Canvas/Template")) << "the template stays hidden";
+}
+
+TEST_F(LevelSelection, StoredProgressIsUsedWidenedOrRebuilt) {
+  const LevelData fresh{std::vector<int>(5, 0), 0, Unlocked({1, 0, 0, 0, 0}), false};
+  struct Case {
+    const char* what;
+    std::string bytes;  // the file before the screen opens
+    std::vector<bool> levels;
+    std::vector<int> stars;
+    int currentLevel;
+    bool rebuilt;  // the file now holds fresh progress
+  };
+  auto encoded = [](const LevelData& d) {
+    const auto b = EncodeLevelData(d);
+    return std::string(b.begin(), b.end());
+  };
+  LevelData foreign = fresh;
+  std::string otherClass = encoded(foreign);
+  otherClass.replace(otherClass.find("LevelData"), 9, "LevelInfo");
+  const Case cases[] = {
+      {"gaps do not matter", encoded({std::vector<int>{3, 2, 0, 0, 0}, 0, Unlocked({1, 1, 0, 1, 0}), false}),
+       Unlocked({1, 1, 0, 1, 0}), {3, 2, 0, 0, 0}, 4, false},
+      {"short arrays gain locked levels", encoded({std::vector<int>{3}, 0, Unlocked({1, 1}), false}),
+       Unlocked({1, 1, 0, 0, 0}), {3, 0, 0, 0, 0}, 2, false},
+      {"null arrays", encoded({std::nullopt, 0, std::nullopt, false}), Unlocked({1, 0, 0, 0, 0}), {0, 0, 0, 0, 0}, 1,
+       false},
+      {"longer arrays keep their extra levels",
+       encoded({std::vector<int>{3, 3, 3, 3, 2, 1, 1}, 0, Unlocked({1, 1, 1, 1, 1, 1, 1}), false}),
+       Unlocked({1, 1, 1, 1, 1, 1, 1}), {3, 3, 3, 3, 2, 1, 1}, 5, false},
+      {"level 1 is always open", encoded({std::vector<int>(5, 0), 0, Unlocked({0, 1, 0, 0, 0}), false}),
+       Unlocked({1, 1, 0, 0, 0}), {0, 0, 0, 0, 0}, 2, false},
+      {"the rebuild flag", encoded({std::vector<int>(5, 3), 0, Unlocked({1, 1, 1, 1, 1}), true}),
+       Unlocked({1, 0, 0, 0, 0}), {0, 0, 0, 0, 0}, 1, true},
+      {"another class", otherClass, Unlocked({1, 0, 0, 0, 0}), {0, 0, 0, 0, 0}, 1, true},
+      {"a text file", "hello, progress\n", Unlocked({1, 0, 0, 0, 0}), {0, 0, 0, 0, 0}, 1, true},
+      {"an empty file", "", Unlocked({1, 0, 0, 0, 0}), {0, 0, 0, 0, 0}, 1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Runtime::Reset();
+    StoreBytes(c.bytes);
+    ASSERT_NO_FATAL_FAILURE(Open("LevelSelection"));
+    EXPECT_EQ(Manager().Levels, c.levels);
+    EXPECT_EQ(Manager().Stars, c.stars);
+    EXPECT_EQ(Manager().currentLevel, c.currentLevel);
+    if (c.rebuilt) {
+      EXPECT_EQ(Stored(), fresh);
+    }
+  }
+}
+
+TEST_F(LevelSelection, ButtonsShowTheirStarsAndTheMarker) {
+  // Stars beyond the pictures show as many as there are; the highest unlocked level shows its
+  // marker and no stars.
+  Store({std::vector<int>{2, 7, 0, 3, 0}, 0, Unlocked({1, 1, 1, 1, 0}), false});
+  ASSERT_NO_FATAL_FAILURE(Open("LevelSelection"));
+  EXPECT_EQ(LookOf(1), (Look{true, false, false, 2}));
+  EXPECT_EQ(LookOf(2), (Look{true, false, false, 3}));
+  EXPECT_EQ(LookOf(3), (Look{true, false, false, 0}));
+  EXPECT_EQ(LookOf(4), (Look{true, true, false, 0}));
+  EXPECT_EQ(LookOf(5), (Look{false, false, true, 0}));
+  // The strip ends scrolled to the highest unlocked level.
+  EXPECT_FLOAT_EQ(Object("Canvas/Scroll").GetComponent<ScrollView>()->horizontalNormalizedPosition, 3.0f / 5);
+
+  Manager().UnlockAllLevel();
+  ASSERT_NO_FATAL_FAILURE(Open("LevelSelection"));
+  for (int n = 1; n <= 4; ++n) EXPECT_EQ(LookOf(n), (Look{true, false, false, 3})) << n;
+  EXPECT_EQ(LookOf(5), (Look{true, true, false, 0}));
+}
+
+TEST_F(LevelSelection, CompletionsRecordAndReload) {
+  struct Case {
+    const char* what;
+    int complete;  // the stored "Complete", -1 for none
+    std::vector<bool> levels;
+    void (*act)(LevelManger&);
+    std::vector<bool> levelsAfter;
+    std::vector<int> starsAfter;
+    bool reloads;
+  };
+  const Case cases[] = {
+      {"level 3 won", 3, Unlocked({1, 1, 1, 0, 0}), [](LevelManger& m) { m.LevelCompleted(3); },
+       Unlocked({1, 1, 1, 1, 0}), {0, 0, 3, 0, 0}, true},
+      {"at the last level nothing is stored", 2, Unlocked({1, 1, 1, 1, 1}), [](LevelManger& m) { m.LevelCompleted(3); },
+       Unlocked({1, 1, 1, 1, 1}), {0, 0, 0, 0, 0}, true},
+      {"one level later, no reload", 4, Unlocked({1, 1, 1, 0, 0}),
+       [](LevelManger& m) { m.LevelCompleteWithoutSceneChange(2); }, Unlocked({1, 1, 1, 1, 0}), {0, 0, 2, 0, 0}, false},
+      {"the highest unlocked one", -1, Unlocked({1, 1, 0, 0, 0}), [](LevelManger& m) { m.Completed(3); },
+       Unlocked({1, 1, 1, 0, 0}), {0, 3, 0, 0, 0}, true},
+      {"on video: one star", -1, Unlocked({1, 0, 0, 0, 0}), [](LevelManger& m) { m.nextLevelbtn(); },
+       Unlocked({1, 1, 0, 0, 0}), {1, 0, 0, 0, 0}, true},
+      {"no level played: only what lies inside", -1, Unlocked({1, 0, 0, 0, 0}),
+       [](LevelManger& m) { m.LevelCompleted(3); }, Unlocked({1, 0, 0, 0, 0}), {0, 0, 0, 0, 0}, true},
+      {"a level past the arrays", 9, Unlocked({1, 0, 0, 0, 0}), [](LevelManger& m) { m.LevelCompleted(3); },
+       Unlocked({1, 0, 0, 0, 0}), {0, 0, 0, 0, 0}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Runtime::Reset();
+    Prefs::DeleteAll();
+    if (c.complete >= 0) Prefs::SetInt("Complete", c.complete);
+    Store({std::vector<int>(5, 0), 0, c.levels, false});
+    ASSERT_NO_FATAL_FAILURE(Open("LevelSelection"));
+    LevelManger* before = &Manager();
+    c.act(*before);
+    EXPECT_EQ(before->Levels, c.levelsAfter);
+    EXPECT_EQ(before->Stars, c.starsAfter);
+    EXPECT_EQ(Stored(), (LevelData{c.starsAfter, 0, c.levelsAfter, false}));
+    Frames(1);
+    EXPECT_EQ(LevelManger::ins.Get() != before, c.reloads) << "a reload makes a new manager";
+  }
+}
+
+TEST_F(LevelSelection, ResetMakesTheNextLaunchAFirstLaunch) {
+  ASSERT_NO_FATAL_FAILURE(Open("LevelSelection"));
+  const LevelData first = Stored();
+  Prefs::SetInt("Complete", 1);
+  Manager().LevelCompleted(3);
+  Frames(1);
+  Manager().Completed(2);
+  Frames(1);
+  EXPECT_EQ(Manager().currentLevel, 3);
+  Manager().Reset();
+  EXPECT_TRUE(Stored().IsGameStartedFirstTime);
+  EXPECT_EQ(Manager().currentLevel, 1);
+  Frames(2);  // the screen reloads and rebuilds
+  EXPECT_EQ(Stored(), first);
+  EXPECT_EQ(Manager().Levels, Unlocked({1, 0, 0, 0, 0}));
+  EXPECT_EQ(LookOf(2), (Look{false, false, true, 0}));
+}
+
+TEST_F(LevelSelection, WatchingTheOfferUnlocksTheNextLevel) {
+  ASSERT_NO_FATAL_FAILURE(Open("LevelSelection"));
+  Press("Canvas/Scroll/Grid/2/Offer");
+  Frames(2);
+  EXPECT_EQ(Stored(), (LevelData{std::vector<int>{3, 0, 0, 0, 0}, 0, Unlocked({1, 1, 0, 0, 0}), false}));
+  EXPECT_EQ(LookOf(1), (Look{true, false, false, 3}));
+  EXPECT_EQ(LookOf(2), (Look{true, true, false, 0}));
+  EXPECT_EQ(LookOf(3), (Look{false, false, true, 0}));
+  EXPECT_FALSE(Shown("Canvas/Scroll/Grid/4/Offer"));
+}
+
+TEST_F(LevelSelection, PressingALevelStoresItAndOpensLoading) {
+  Store({std::vector<int>(5, 3), 0, Unlocked({1, 1, 1, 1, 1}), false});
+  ASSERT_NO_FATAL_FAILURE(Open("LevelSelection"));
+  Press("Canvas/Scroll/Grid/1");  // a locked level would not take the press; an open one does
+  Frames(1);
+  EXPECT_EQ(SceneManager::ActiveScene()->name, "Loading");
+  ASSERT_NO_FATAL_FAILURE(Open("LevelSelection"));
+  Object("Canvas/Scroll").GetComponent<ScrollView>()->SetHorizontalNormalizedPosition(1);
+  Press("Canvas/Scroll/Grid/4");
+  Frames(1);
+  EXPECT_EQ(SceneManager::ActiveScene()->name, "Loading");
+  EXPECT_EQ(Prefs::GetInt("CurrentLevel"), 4);
+  EXPECT_EQ(Prefs::GetInt("Complete"), 4);
+  EXPECT_EQ(GlobalValue::LevelNo(), 4);
+}
+
+TEST_F(LevelSelection, TheNewestLiveManagerIsRegistered) {
+  Register("Twice", 7, R"({"objects": [
+    {"name": "A", "components": [{"type": "LevelManger", "fields": {"FileName": "progress", "TotalLevels": 2}}]},
+    {"name": "B", "components": [{"type": "LevelManger", "fields": {"FileName": "progress", "TotalLevels": 2}}]}]})");
+  ASSERT_NO_FATAL_FAILURE(Open("Twice"));
+  EXPECT_EQ(&LevelManger::ins->gameObject(), &Object("A"));
+  EXPECT_EQ(FindObject("B", true), nullptr) << "the second one goes";
+  // The registration goes with its scene; the next scene's manager takes it.
+  ASSERT_NO_FATAL_FAILURE(Open("Loading"));
+  EXPECT_FALSE(LevelManger::ins);
+  ASSERT_NO_FATAL_FAILURE(Open("LevelSelection"));
+  EXPECT_EQ(&LevelManger::ins->gameObject(), &Object("Canvas/Scroll"));
+}
+
+TEST_F(LevelSelection, AFailedSaveLeavesTheOldFileWhole) {
+  ASSERT_NO_FATAL_FAILURE(Open("LevelSelection"));
+  const LevelData before = Stored();
+  // Something in the way of the new file: the save fails before the old one is touched.
+  fs::create_directory(ProgressTempPath(ProgressPath()));
+  Manager().Completed(3);
+  EXPECT_EQ(Stored(), before);
+  EXPECT_TRUE(Manager().Levels[1]) << "the progress in memory stays";
+}
+
+TEST_F(LevelSelection, AReadOnlyFolderLeavesTheOldFileWhole) {
+  if (geteuid() == 0) GTEST_SKIP() << "a read-only folder does not stop the superuser";
+  ASSERT_NO_FATAL_FAILURE(Open("LevelSelection"));
+  const LevelData before = Stored();
+  fs::permissions(dir, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  Manager().Completed(3);
+  EXPECT_EQ(Stored(), before);
+  fs::permissions(dir, fs::perms::owner_write, fs::perm_options::add);
+  EXPECT_FALSE(fs::exists(ProgressTempPath(ProgressPath())));
+}
+
+}  // namespace
+}  // namespace tarvelo

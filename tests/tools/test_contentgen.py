@@ -1,0 +1,221 @@
+"""The content generators' package and the check that keeps content/ equal to their output."""
+import io
+import json
+import os
+import shutil
+import sys
+import tempfile
+import unittest
+from contextlib import redirect_stderr, redirect_stdout
+
+TOOLS = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+sys.path.insert(0, TOOLS)
+
+import contentgen  # noqa: E402
+import generate  # noqa: E402
+from contentgen import city, tables  # noqa: E402
+from contentgen.files import ContentFiles, GenerationError  # noqa: E402
+from contentgen.objects import call, child, copy, obj, ref  # noqa: E402
+
+
+class CheckCatchesDrift(unittest.TestCase):
+    """The check run on a copy of content/ that was changed one way or another."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.texts, cls.owners = generate.generate_all()
+
+    def problems_after(self, change):
+        with tempfile.TemporaryDirectory() as root:
+            content = os.path.join(root, "content")
+            shutil.copytree(contentgen.CONTENT, content)
+            change(content)
+            with tempfile.TemporaryDirectory() as regenerated:
+                contentgen.files.write_texts(self.texts, regenerated)
+                return generate.check(self.texts, self.owners, regenerated, content)
+
+    def test_each_kind_of_drift_is_reported_with_the_file(self):
+        def edit(path, old, new):
+            def change(content):
+                full = os.path.join(content, path)
+                with open(full, encoding="utf-8") as f:
+                    text = f.read()
+                self.assertIn(old, text)
+                with open(full, "w", encoding="utf-8") as f:
+                    f.write(text.replace(old, new, 1))
+            return change
+
+        def remove(path):
+            return lambda content: os.remove(os.path.join(content, path))
+
+        def add(path, text):
+            def change(content):
+                with open(os.path.join(content, path), "w", encoding="utf-8") as f:
+                    f.write(text)
+            return change
+
+        cases = [
+            ("a generated scene edited by hand", edit("scenes/MainScene.json", '"fogEnd": 520', '"fogEnd": 521'),
+             "content/scenes/MainScene.json: differs from what tools/make_main_scene.py writes"),
+            ("a generated template edited by hand", edit("templates/Cars/Coupe.json", "9500", "9600"),
+             "content/templates/Cars/Coupe.json: differs from what tools/make_cars.py writes"),
+            ("only the layout of a generated file changed", edit("resources/CarList.json", "\n ", "\n  "),
+             "content/resources/CarList.json: differs"),
+            ("a generated file missing", remove("scenes/Drive.json"),
+             "content/scenes/Drive.json: missing; tools/make_drive_scene.py writes it"),
+            ("a file nobody accounts for", add("resources/Stray.json", "{}"),
+             "content/resources/Stray.json: neither generated nor listed as hand-written"),
+            ("a hand-written fixture missing", remove("scenes/Demo.json"),
+             "content/scenes/Demo.json: listed as hand-written in tools/generate.py but missing"),
+            ("a scene left out of the scene list", edit("scenes.json", '"scenes/Drive.json"', '"scenes/Drive2.json"'),
+             "content/scenes/Drive.json: in no entry of content/scenes.json"),
+        ]
+        for what, change, expected in cases:
+            with self.subTest(what):
+                problems = self.problems_after(change)
+                self.assertTrue(any(p.startswith(expected) for p in problems), problems)
+
+    def test_the_repository_content_passes(self):
+        self.assertEqual(self.problems_after(lambda content: None), [])
+
+    def test_a_hand_edit_shows_the_changed_line_against_the_generated_one(self):
+        problems = self.problems_after(lambda content: self._replace(content, "templates/Traffic/Van.json",
+                                                                     '"mass": 1200', '"mass": 1300'))
+        lines = [p.strip() for p in problems]
+        self.assertTrue(any(p.startswith("-") and '"mass": 1300' in p for p in lines), problems)
+        self.assertTrue(any(p.startswith("+") and '"mass": 1200' in p for p in lines), problems)
+
+    @staticmethod
+    def _replace(content, path, old, new):
+        full = os.path.join(content, path)
+        with open(full, encoding="utf-8") as f:
+            text = f.read()
+        with open(full, "w", encoding="utf-8") as f:
+            f.write(text.replace(old, new, 1))
+
+    def test_the_command_exits_1_on_drift_and_0_on_a_clean_folder(self):
+        with tempfile.TemporaryDirectory() as root:
+            content = os.path.join(root, "content")
+            shutil.copytree(contentgen.CONTENT, content)
+            out, err = io.StringIO(), io.StringIO()
+            with redirect_stdout(out), redirect_stderr(err):
+                self.assertEqual(generate.main(["--check", "--content", content]), 0)
+                self._replace(content, "scenes/WindowTest.json", '"TV 2026"', '"TV 2027"')
+                self.assertEqual(generate.main(["--check", "--content", content]), 1)
+            self.assertIn("content/scenes/WindowTest.json: differs", err.getvalue())
+
+
+class References(unittest.TestCase):
+    def scene_text(self, objects):
+        files = ContentFiles()
+        files.scene("Test", objects)
+        return json.loads(files.texts()["scenes/Test.json"])
+
+    def test_a_reference_is_the_path_where_the_object_ends_up(self):
+        lamp = obj("Lamp")
+        door = obj("Door", children=[lamp])
+        parked = copy("Cars/Coupe", "Parked", pos=[4, 0, 6])
+        switch = obj("Switch", comps=[{"type": "PushButton", "fields": {
+            "door": ref(door), "lamp": ref(lamp), "onPressed": [call(lamp, "Lamp", "SetRange", 2)],
+            "wheel": ref(parked, "WheelFrontLeft")}}])
+        objects = self.scene_text([obj("Building", children=[door]), obj("Lot", children=[parked]), switch])["objects"]
+        fields = objects[2]["components"][0]["fields"]
+        self.assertEqual(fields["door"], "Building/Door")
+        self.assertEqual(fields["lamp"], "Building/Door/Lamp")
+        self.assertEqual(fields["onPressed"][0]["target"], "Building/Door/Lamp")
+        self.assertEqual(fields["wheel"], "Lot/Parked/WheelFrontLeft")
+        self.assertEqual(objects[1]["children"][0],
+                         {"template": "Cars/Coupe", "name": "Parked", "transform": {"position": [4, 0, 6]}})
+
+    def test_references_that_cannot_be_written_are_errors(self):
+        outside = obj("Elsewhere")
+        twin = obj("Twin", children=[obj("Part")])
+        shared = obj("Shared")
+        cases = [
+            ("an object not in the file", [obj("A", comps=[{"type": "T", "fields": {"x": ref(outside)}}])],
+             "not in this file"),
+            ("a path two siblings share",
+             [twin, obj("Twin"), obj("B", comps=[{"type": "T", "fields": {"x": ref(child(twin, "Part"))}}])],
+             "names more than one object"),
+            ("an object placed twice", [obj("A", children=[shared]), obj("B", children=[shared])], "placed twice"),
+        ]
+        for what, objects, message in cases:
+            with self.subTest(what), self.assertRaisesRegex(GenerationError, message):
+                self.scene_text(objects)
+
+    def test_a_file_written_twice_is_an_error(self):
+        files = ContentFiles()
+        files.resource("CarList", "CarList", {})
+        with self.assertRaisesRegex(GenerationError, "written twice"):
+            files.resource("CarList", "CarList", {})
+
+
+class Tables(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.TemporaryDirectory()
+        self.saved = tables.TABLES
+        tables.TABLES = self.folder.name
+
+    def tearDown(self):
+        tables.TABLES = self.saved
+        self.folder.cleanup()
+
+    def write(self, text):
+        with open(os.path.join(self.folder.name, "t.json"), "w", encoding="utf-8") as f:
+            f.write(text)
+
+    def test_rows_are_read_strictly(self):
+        cases = [
+            ('{"rows": [{"name": "A", "price": 1}]}', None),
+            ('{"rows": [{"name": "A", "price": 1, "name": "B"}]}', "key 'name' given twice"),
+            ('{"rows": [{"name": "A"}]}', r"t.json: rows\[0\]: missing key 'price'"),
+            ('{"rows": [{"name": "A", "price": 1}, {"name": "B", "prize": 2}]}', r"rows\[1\]: missing key 'price'"),
+            ('{"rows": [{"name": "A", "price": 1, "colour": "#fff"}]}', "unknown key 'colour'"),
+            ('{"rows": {"name": "A"}}', "expected an object with a list 'rows'"),
+            ('{"rows": [1]}', "expected an object"),
+            ('{"rows": [}', r"t.json:1:\d+: "),
+        ]
+        for text, error in cases:
+            with self.subTest(text):
+                self.write(text)
+                if error is None:
+                    self.assertEqual(tables.rows("t", "rows", ("name", "price")), [{"name": "A", "price": 1}])
+                else:
+                    with self.assertRaisesRegex(GenerationError, error):
+                        tables.rows("t", "rows", ("name", "price"))
+
+
+class RoadCoordinates(unittest.TestCase):
+    def test_metres_and_road_lines(self):
+        cases = [
+            (12, 12),
+            (-3.5, -3.5),
+            ("L0", -city.HALF),
+            ("L4", 0.0),
+            ("L8", city.HALF),
+            ("L4-20", -20.0),
+            ("L3+28", -city.PITCH + 28),
+            ("L0.5+20", -city.HALF + city.PITCH / 2 + 20),
+            ("L2.5", -city.HALF + 2.5 * city.PITCH),
+        ]
+        for value, expected in cases:
+            with self.subTest(value):
+                got = city.coordinate(value)
+                self.assertEqual(got, expected)
+                self.assertIs(type(got), type(expected), "whole metres stay whole numbers in the files")
+
+    def test_what_is_no_coordinate_is_an_error(self):
+        for value in ["L9", "L4*2", "X4", "L-1", "4", "", True, None, [1]]:
+            with self.subTest(value), self.assertRaises(GenerationError):
+                city.coordinate(value)
+
+    def test_a_place_is_two_coordinates_and_maybe_a_heading(self):
+        self.assertEqual(city.at(["L4+4", "L4+24"]), (4.0, 24.0))
+        self.assertEqual(city.at(["L4+4", "L4+24", 90], heading=True), (4.0, 24.0, 90))
+        for bad, heading in [(["L4"], False), (["L4", "L4", 0], False), (["L4", "L4"], True), ("L4", False)]:
+            with self.subTest(bad), self.assertRaises(GenerationError):
+                city.at(bad, heading=heading)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,165 @@
+"""The driving scenes' HUD and menus: pieces any scene with a player car can place.
+
+Each piece takes the bindings of the scene's own controller, and hangs the parts a controller
+field points at on the piece it returns (`panel.text`, `menu.restart`), so a scene refers to them
+with `ref(...)` instead of spelling out their paths.
+"""
+from .objects import comp, ref
+from .ui import button, image, panel, slider, text, ui
+
+SHADE = "#00000090"        # the dark backing of HUD boxes
+
+
+def coins_panel(name="CoinsPanel"):
+    coins = text("Coins", "0", size=(150, 50), offset=(20, 0), font=30, bold=True)
+    p = image(name, "#00000080", anchor=(1, 1), size=(220, 56), offset=(-130, -40), children=[
+        image("CoinIcon", "#ffc300", anchor=(0, 0.5), size=(36, 36), offset=(30, 0), sprite="Circle"),
+        coins,
+    ])
+    p.text = coins
+    return p
+
+
+def damage_panel(fix_clicks, name="DamagePanel"):
+    """The car's condition: an icon, the number, and a repair button shown when it is low."""
+    icon = image("DamageIcon", "#52b788", anchor=(0, 0.5), size=(40, 40), offset=(32, 0), sprite="NoDamage")
+    number = text("CarDamageTxt", "100", size=(120, 50), offset=(10, 0), font=30, bold=True)
+    fix = button("DamageFixBtn", "FIX", fix_clicks, anchor=(1, 0.5), size=(70, 44), offset=(-40, 0), color="#e76f51",
+                 active=False)
+    p = image(name, "#00000080", anchor=(0, 1), size=(220, 56), offset=(130, -40), children=[icon, number, fix])
+    p.icon, p.text, p.fix = icon, number, fix
+    return p
+
+
+def pause_button(clicks, name="PauseBtn"):
+    return button(name, "II", clicks, anchor=(0.5, 1), size=(64, 64), offset=(-320, -44), color=SHADE, font=28)
+
+
+def direction_arrow(name="Arrow"):
+    """The arrow over the car towards the next goal, and the distance under it: two elements of
+    the canvas; the arrow's `distance` is the text."""
+    distance = text(f"{name}Distance", "", anchor=(0.5, 1), offset=(0, -135), font=20)
+    arrow = image(name, "#ffd60a", anchor=(0.5, 1), size=(70, 90), offset=(0, -70), active=False, sprite="Arrow",
+                  extra=[comp("DirectionArrow", distance=True, txtDist=ref(distance))])
+    arrow.distance = distance
+    return arrow
+
+
+def hud_button(name, label, clicks, offset):
+    """A small dark button of the column at the top right (resets, handling)."""
+    return button(name, label, clicks, anchor=(1, 1), size=(110, 48), offset=offset, color=SHADE)
+
+
+def handling_changer(clicks, offset=(-80, -220), name="BhvrChanger"):
+    """The grip / drift button: both labels stacked, the controller shows the one in use."""
+    grip = text("Grip", "GRIP", size=(110, 48), font=22, bold=True, color="#90e0ef")
+    drift = text("Drift", "DRIFT", size=(110, 48), font=22, bold=True, color="#ff9f1c", active=False)
+    b = ui(name, anchor=(1, 1), size=(110, 48), offset=offset,
+           comps=[comp("Image", color=SHADE), comp("Button", onClick=clicks)], children=[grip, drift])
+    b.grip, b.drift = grip, drift
+    return b
+
+
+def pedals():
+    def pedal(name, colour, size, offset, action, label):
+        return image(name, colour, anchor=(1, 0), size=size, offset=offset, extra=[comp("DriveButton", action=action)],
+                     children=[text("Label", label, size=list(size), font=22, bold=True)])
+    return [
+        pedal("Brake", "#e63946a0", (110, 140), (-230, 100), "Brake", "BRAKE"),
+        pedal("Throttle", "#2a9d8fa0", (110, 160), (-90, 110), "Throttle", "GAS"),
+        pedal("Handbrake", "#f4a261a0", (90, 70), (-230, 230), "Handbrake", "HAND"),
+    ]
+
+
+def _arrow_button(name, label, offset, action):
+    return image(name, "#ffffff80", anchor=(0, 0), size=(110, 110), offset=offset, sprite="Circle",
+                 extra=[comp("DriveButton", action=action)],
+                 children=[text("Label", label, size=[110, 110], font=44, bold=True, color="#1b2433")])
+
+
+def drive_controls(name="DriveControls"):
+    """The three on-screen control sets (buttons, wheel, tilt), one shown at a time."""
+    buttons = image("Buttons", "#00000000", stretch=True, children=[
+        _arrow_button("Left", "<", (90, 90), "Left"),
+        _arrow_button("Right", ">", (230, 90), "Right"),
+    ] + pedals())
+    wheel = image("Wheel", "#00000000", stretch=True, active=False, children=[
+        image("SteeringWheel", "#ffffffa0", anchor=(0, 0), size=(220, 220), offset=(160, 150), sprite="Circle",
+              extra=[comp("SteeringWheel")]),
+    ] + pedals())
+    tilt = image("Tilt", "#00000000", stretch=True, active=False, children=pedals())
+    c = ui(name, stretch=True, comps=[comp("DrivingControls", buttonControls=ref(buttons), wheelControls=ref(wheel),
+                                           tiltControls=ref(tilt))],
+           children=[buttons, wheel, tilt])
+    c.buttons, c.wheel, c.tilt = buttons, wheel, tilt
+    return c
+
+
+def _readout(name, text_name, initial, colour, size, offset, font, bold=True, text_colour="#ffffff", active=False):
+    """A box with one text, hidden until a run shows it."""
+    value = text(text_name, initial, size=(size[0] - 10, size[1] - 6), font=font, bold=bold, color=text_colour)
+    p = image(name, colour, anchor=(0.5, 1), size=size, offset=offset, active=active, children=[value])
+    p.text = value
+    return p
+
+
+def timer_panel(name="TimerPanel"):
+    return _readout(name, "Timer", "00:00", SHADE, (180, 56), (200, -40), 32, text_colour="#ffd60a")
+
+
+def progress_panel(name="CPandDistencePanel"):
+    """Gates passed, crates broken or metres left: "0 / 6"."""
+    return _readout(name, "Progress", "0 / 0", SHADE, (180, 56), (-160, -40), 30)
+
+
+def drift_score_panel(name="DrifftScorePanel"):
+    return _readout(name, "DriftScore", "0 / 0", SHADE, (220, 56), (-160, -100), 28, bold=False)
+
+
+def pickup_popup(name="PickScorePanel"):
+    """The amount just picked up, in the middle of the screen."""
+    value = text("Amount", "0", size=(190, 64), font=40, bold=True, color="#1b2433")
+    p = image(name, "#ffc300d0", anchor=(0.5, 0.5), size=(200, 70), offset=(0, 120), active=False, children=[value])
+    p.text = value
+    return p
+
+
+CONTROL_SCHEMES = [("CtrlButtons", "BUTTONS"), ("CtrlWheel", "WHEEL"), ("CtrlTilt", "TILT")]
+VOLUMES = [("Master", "Master"), ("Music", "Music"), ("Sound", "Sound")]
+
+
+def pause_menu(resume, restart, home, choose_controls, extra=(), restart_active=False, name="PauseCanvas"):
+    """Resume, restart, home, the control chooser (`choose_controls(n)` gives the bindings of
+    scheme n: 0 buttons, 1 wheel, 2 tilt) and the three volume sliders. `extra` goes between
+    the top row and the chooser."""
+    restart_button = button("Restart", "RESTART", restart, offset=(0, 170), active=False if not restart_active else None)
+    controls = [button(key, label, choose_controls(n), offset=(-240 + 240 * n, -10), color="#ffffff")
+                for n, (key, label) in enumerate(CONTROL_SCHEMES)]
+    sliders = [slider(key, label, -90 - 60 * n) for n, (key, label) in enumerate(VOLUMES)]
+    p = panel(name, "PAUSED", size=(760, 560), children=[
+        button("Resume", "RESUME", resume, offset=(-240, 170)),
+        restart_button,
+        button("Home", "HOME", home, offset=(240, 170)),
+        *extra,
+        text("ControlsLabel", "Controls", offset=(0, 40), font=24),
+        *controls,
+        *sliders,
+    ])
+    p.restart, p.controls = restart_button, controls
+    p.master, p.music, p.sound = sliders
+    return p
+
+
+def result_screen(name, title, rows, buttons):
+    """A win or fail screen: a label and a value per row (`rows` of (label, key); the values,
+    named by key, stay hidden until the controller fills them), then the buttons."""
+    children = []
+    values = {}
+    for n, (label, key) in enumerate(rows):
+        y = 90 - n * 55
+        children.append(text(f"{key}Label", label, offset=(-120, y), size=(300, 44), font=26, align="MiddleLeft"))
+        values[key] = text(key, "", offset=(170, y), size=(220, 44), font=28, bold=True, color="#ffd60a", active=False)
+        children.append(values[key])
+    p = panel(name, title, children + buttons, size=(760, 480))
+    p.values = values
+    return p
