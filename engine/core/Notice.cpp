@@ -18,6 +18,8 @@ NoticeState& S() { return ResettingStatic<NoticeState>(); }
 
 bool Up(const Notice& n, double now) { return now < n.until; }
 
+constexpr size_t kHistoryLimit = 1000;
+
 }  // namespace
 
 void Notices::Show(const std::string& text, double seconds) {
@@ -29,6 +31,13 @@ void Notices::Show(const std::string& text, double seconds) {
       n.until = std::max(n.until, now + seconds);
       return;
     }
+  }
+  if (s.history.size() >= kHistoryLimit) {
+    // A cause that comes and goes all day must not grow this without end: the older half goes.
+    const size_t drop = kHistoryLimit / 2;
+    s.history.erase(s.history.begin(), s.history.begin() + static_cast<long>(drop));
+    std::erase_if(s.shown, [&](size_t i) { return i < drop; });
+    for (size_t& i : s.shown) i -= drop;
   }
   s.history.push_back({text, now, now + seconds, Time::FrameCount()});
   s.shown.push_back(s.history.size() - 1);

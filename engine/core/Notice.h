@@ -25,7 +25,7 @@ class Notices {
   static void Show(const std::string& text, double seconds = kDefaultSeconds);
   // The notices up now, oldest first.
   static std::vector<Notice> Current();
-  // Every notice shown in this run (an extended one once), oldest first.
+  // Every notice shown in this run (an extended one once), oldest first; the last 500 to 1000.
   static const std::vector<Notice>& History();
   static void Clear();
 };
