@@ -108,6 +108,7 @@ bool PlayScript::LoadText(const std::string& text, std::string& error) {
   }
   next_ = 0;
   waiting_ = nullptr;
+  waitingVerdict_ = nullptr;
   then_ = nullptr;
   finished_ = false;
   exitCode_ = 0;
@@ -169,11 +170,20 @@ bool PlayScript::Settle(const CommandResult& result, const ScriptLine& line) {
   return true;
 }
 
+bool PlayScript::FailedVerdict(const ScriptLine& line, const std::shared_ptr<const std::string>& verdict) {
+  if (!verdict || verdict->empty()) return false;
+  Stop(1, &line, *verdict);
+  return true;
+}
+
 PlayScript::Status PlayScript::Tick() {
   if (finished_) return Status::Finished;
   if (waiting_) {
     if (!waiting_()) return Status::Running;
     waiting_ = nullptr;
+    const std::shared_ptr<const std::string> verdict = std::move(waitingVerdict_);
+    waitingVerdict_ = nullptr;
+    if (FailedVerdict(lines_[waitingLine_], verdict)) return Status::Finished;
     if (then_) {
       const CommandResult after = std::exchange(then_, nullptr)();
       if (!Settle(after, lines_[waitingLine_])) return Status::Finished;
@@ -188,10 +198,12 @@ PlayScript::Status PlayScript::Tick() {
     if (result.kind == CommandResult::Kind::Wait) {
       if (result.until && !result.until()) {
         waiting_ = std::move(result.until);
+        waitingVerdict_ = std::move(result.verdict);
         then_ = std::move(result.then);
         waitingLine_ = at;
         return Status::Running;
       }
+      if (FailedVerdict(line, result.verdict)) return Status::Finished;
       if (result.then && !Settle(result.then(), line)) return Status::Finished;
     }
   }
