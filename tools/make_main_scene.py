@@ -302,7 +302,7 @@ def user_interface(gc, dealer_panels):
                            choose_controls=lambda n: [gc("SetMobileControls", n)],
                            extra=[button("Abort", "ABORT MISSION", [gc("MissionAbort")], offset=(0, 100),
                                          size=(300, 56), color="#e76f51")])
-    won = hud.result_screen("LevelUpCanvas", "MISSION COMPLETE", RESULT_ROWS, [
+    won = hud.result_screen("LevelUpCanvas", "MISSION COMPLETE", RESULT_ROWS, balance=True, buttons=[
         button("Continue", "CONTINUE", [gc("MissionCompleteContinue")], anchor=(0.5, 0), offset=(0, 60),
                size=(240, 60), color="#2a9d8f"),
         button("Double", "REWARD x2", [gc("WatchVideo", False)], anchor=(0.5, 0), offset=(-270, 60), size=(220, 60),
@@ -310,7 +310,7 @@ def user_interface(gc, dealer_panels):
         button("Extra", "+50", [gc("WatchVideo", True)], anchor=(0.5, 0), offset=(270, 60), size=(220, 60),
                color="#ffc300"),
     ])
-    failed = hud.result_screen("LevelFailCanvas", "MISSION FAILED", RESULT_ROWS, [
+    failed = hud.result_screen("LevelFailCanvas", "MISSION FAILED", RESULT_ROWS, balance=True, buttons=[
         button("Continue", "CONTINUE", [gc("ContinueOnMissionComplete")], anchor=(0.5, 0), offset=(0, 60),
                size=(240, 60), color="#e76f51"),
     ])

@@ -85,19 +85,25 @@ def _arrow_button(name, label, offset, action):
                  children=[text("Label", label, size=[110, 110], font=44, bold=True, color="#1b2433")])
 
 
+def _layer(name, children, active=None):
+    """A see-through layer over the whole screen that holds controls; presses go through it
+    to whatever lies beneath (the HUD's buttons)."""
+    return ui(name, stretch=True, active=active, children=children)
+
+
 def drive_controls(name="DriveControls"):
     """The three on-screen control sets (buttons, wheel, tilt), one shown at a time. Each set is
-    a bare frame over the whole screen, no picture: only its buttons take presses, so it never
-    lies over the rest of the HUD (a scene places it first, under everything else)."""
-    buttons = ui("Buttons", stretch=True, children=[
+    a see-through layer over the whole screen: only its buttons take presses, so it never lies
+    over the rest of the HUD (a scene places it first, under everything else)."""
+    buttons = _layer("Buttons", children=[
         _arrow_button("Left", "<", (90, 90), "Left"),
         _arrow_button("Right", ">", (230, 90), "Right"),
     ] + pedals())
-    wheel = ui("Wheel", stretch=True, active=False, children=[
+    wheel = _layer("Wheel", active=False, children=[
         image("SteeringWheel", "#ffffffa0", anchor=(0, 0), size=(220, 220), offset=(160, 150), sprite="Circle",
               extra=[comp("SteeringWheel")]),
     ] + pedals())
-    tilt = ui("Tilt", stretch=True, active=False, children=pedals())
+    tilt = _layer("Tilt", active=False, children=pedals())
     c = ui(name, stretch=True, comps=[comp("DrivingControls", buttonControls=ref(buttons), wheelControls=ref(wheel),
                                            tiltControls=ref(tilt))],
            children=[buttons, wheel, tilt])
@@ -113,8 +119,8 @@ def _readout(name, text_name, initial, colour, size, offset, font, bold=True, te
     return p
 
 
-def timer_panel(name="TimerPanel"):
-    return _readout(name, "Timer", "00:00", SHADE, (160, 56), (140, -48), 32, text_colour="#ffd60a")
+def timer_panel(name="TimerPanel", offset=(140, -48), active=False):
+    return _readout(name, "Timer", "00:00", SHADE, (160, 56), offset, 32, text_colour="#ffd60a", active=active)
 
 
 def progress_panel(name="CPandDistencePanel"):
@@ -147,11 +153,19 @@ def dash(name="Dash"):
 
 
 def pickup_popup(name="PickScorePanel"):
-    """The amount just picked up, in the middle of the screen (below where an offer shows)."""
-    value = text("Amount", "0", size=(190, 64), font=40, bold=True, color="#1b2433")
-    p = image(name, "#ffc300d0", anchor=(0.5, 0.5), size=(200, 70), offset=(0, -20), active=False, children=[value])
+    """The amount just picked up, under the coins it goes to (clear of the car, the mission's
+    offer and the column of buttons)."""
+    value = text("Amount", "0", size=(190, 60), font=38, bold=True, color="#1b2433")
+    p = image(name, "#ffc300d0", anchor=(1, 1), size=(200, 64), offset=(-330, -112), active=False, children=[value])
     p.text = value
     return p
+
+
+def banner(label, name="Banner", wait=1.2, colour="#ffd60a"):
+    """A big word in the middle of the screen that hides itself `wait` seconds after each
+    showing ("GO!" at a start); hidden until something shows it."""
+    return ui(name, size=(600, 160), offset=(0, 60), active=False, comps=[comp("DisableObject", wait=wait)],
+              children=[text("Label", label, size=(600, 160), font=120, bold=True, color=colour)])
 
 
 CONTROL_SCHEMES = [("CtrlButtons", "BUTTONS"), ("CtrlWheel", "WHEEL"), ("CtrlTilt", "TILT")]
@@ -193,16 +207,17 @@ def coins_balance(name="CoinsBalance", offset=(0, 0), size=(360, 34), font=22):
                 extra=[comp("CoinsBalance", label="Coins balance: ")])
 
 
-def result_screen(name, title, rows, buttons):
+def result_screen(name, title, rows, buttons, values_shown=False, balance=False):
     """A win or fail screen: a label and a value per row (`rows` of (label, key); the values,
-    named by key, stay hidden until the controller fills them), the balance the screen pays into,
-    then the buttons."""
-    children = [coins_balance(offset=(0, -128))]
+    named by key, stay hidden until the controller fills them unless `values_shown`), with
+    `balance` the "Coins" balance the screen pays into, then the buttons."""
+    children = [coins_balance(offset=(0, -128))] if balance else []
     values = {}
     for n, (label, key) in enumerate(rows):
         y = 90 - n * 55
         children.append(text(f"{key}Label", label, offset=(-120, y), size=(300, 44), font=26, align="MiddleLeft"))
-        values[key] = text(key, "", offset=(170, y), size=(220, 44), font=28, bold=True, color="#ffd60a", active=False)
+        values[key] = text(key, "", offset=(170, y), size=(220, 44), font=28, bold=True, color="#ffd60a",
+                           active=None if values_shown else False)
         children.append(values[key])
     p = panel(name, title, children + buttons, size=(760, 500))
     p.values = values
