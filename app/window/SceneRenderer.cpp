@@ -415,6 +415,7 @@ void SceneRenderer::DrawCamera(const Camera& camera, int width, int height, bool
       const GLuint tex = textures_[static_cast<size_t>(b.texture)];
       glUniform1i(texturedLoc, tex ? 1 : 0);
       glBindTexture(GL_TEXTURE_2D, tex);
+      glFrontFace(b.mirrored ? GL_CCW : GL_CW);
       const Mesh& mesh = MeshFor(b);
       BindInstances(mesh, first_instance);
       glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
@@ -423,6 +424,7 @@ void SceneRenderer::DrawCamera(const Camera& camera, int width, int height, bool
     }
   };
   draw(queue_.Opaque());
+  glFrontFace(GL_CW);
 
   // Blob shadows over the opaque ground, then transparent surfaces back to front.
   glEnable(GL_BLEND);
@@ -446,6 +448,7 @@ void SceneRenderer::DrawCamera(const Camera& camera, int width, int height, bool
     glUseProgram(litProgram_);
   }
   draw(queue_.Transparent());
+  glFrontFace(GL_CW);
   DrawTexts(camera, viewProjection);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
@@ -611,6 +614,7 @@ GLuint SceneRenderer::RenderPicture(const std::string& name) {
         const GLuint tex = textures_[static_cast<size_t>(b.texture)];
         glUniform1i(texturedLoc, tex ? 1 : 0);
         glBindTexture(GL_TEXTURE_2D, tex);
+        glFrontFace(b.mirrored ? GL_CCW : GL_CW);
         const Mesh& mesh = MeshFor(b);
         BindInstances(mesh, first);
         glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,

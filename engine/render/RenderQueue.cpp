@@ -45,17 +45,22 @@ bool OnLayers(const GameObject& o, int mask) {
   return o.layer >= 0 && o.layer < 32 && ((static_cast<unsigned>(mask) >> o.layer) & 1u) != 0;
 }
 
-using BatchSlots = std::array<int, kMeshKindCount * kTextureKindCount * kDetailLevels>;
+using BatchSlots = std::array<int, kMeshKindCount * kTextureKindCount * kDetailLevels * 2>;
 
-// Appends to the batch of this mesh, texture and detail, creating it on first use; `slot`
-// maps them to a batch index for this build.
+bool Mirrors(const glm::mat4& m) { return glm::determinant(glm::mat3(m)) < 0; }
+
+// Appends to the batch of this mesh, texture, detail and winding, creating it on first use;
+// `slot` maps them to a batch index for this build.
 void AddOpaque(std::vector<DrawBatch>& batches, BatchSlots& slot, MeshKind mesh, TextureKind texture, int detail,
                const DrawInstance& item) {
-  const int key = (static_cast<int>(mesh) * kTextureKindCount + static_cast<int>(texture)) * kDetailLevels + detail;
+  const bool mirrored = Mirrors(item.model);
+  const int key =
+      ((static_cast<int>(mesh) * kTextureKindCount + static_cast<int>(texture)) * kDetailLevels + detail) * 2 +
+      (mirrored ? 1 : 0);
   int& index = slot[static_cast<size_t>(key)];
   if (index < 0) {
     index = static_cast<int>(batches.size());
-    batches.push_back({mesh, texture, detail, {}});
+    batches.push_back({mesh, texture, detail, mirrored, {}});
   }
   batches[static_cast<size_t>(index)].instances.push_back(item);
 }
@@ -178,8 +183,10 @@ void RenderQueue::Collect(const List& renderers, const glm::mat4& viewProjection
   for (const DrawInstance& item : transparentItems_) {
     const MeshKind mesh = item.renderer->mesh;
     const TextureKind texture = item.renderer->Drawn().texture;
-    if (transparent_.empty() || transparent_.back().mesh != mesh || transparent_.back().texture != texture) {
-      transparent_.push_back({mesh, texture, 0, {}});
+    const bool mirrored = Mirrors(item.model);
+    if (transparent_.empty() || transparent_.back().mesh != mesh || transparent_.back().texture != texture ||
+        transparent_.back().mirrored != mirrored) {
+      transparent_.push_back({mesh, texture, 0, mirrored, {}});
     }
     transparent_.back().instances.push_back(item);
   }

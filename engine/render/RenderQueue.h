@@ -33,6 +33,9 @@ struct DrawBatch {
   // kDetailLevels - 1), since their vertices cost a software renderer more than the few
   // pixels they cover.
   int detail = 0;
+  // Instances whose placement mirrors them (a negative scale, a right-hand wheel made from a
+  // left-hand one): their triangles wind the other way on screen.
+  bool mirrored = false;
   std::vector<DrawInstance> instances;
 };
 

@@ -60,6 +60,7 @@ void ShopCtrl::FillList(GameObject* buttonTemplate, Transform* container, const 
   for (size_t i = 0; i < entries.size(); ++i) {
     GameObject* copy = Instantiate(*buttonTemplate, container);
     if (!copy) return;
+    copy->name = buttonTemplate->name + std::to_string(i);  // each entry's button by its own name
     ShopButton* button = copy->GetComponent<ShopButton>();
     if (button) {
       Show(button->locked, !CheckIfPartPurchased(entries[i]));
