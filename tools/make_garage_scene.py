@@ -35,10 +35,15 @@ def look_at(eye, target):
     return [round(pitch, 2), round(yaw, 2), 0]
 
 
-def camera(name, eye, target, depth=0, active=None, fov=40):
-    return obj(name, pos=eye, rot=look_at(eye, target), active=active,
-               comps=[comp("Camera", fieldOfView=fov, depth=depth, clearFlags="SolidColor", backgroundColor=DARK_BG,
-                           nearClipPlane=0.1, farClipPlane=80)])
+LABELS = 5                     # the layer of the names and prices over the cars: not in the close-ups
+
+
+def camera(name, eye, target, depth=0, active=None, fov=40, labels=True):
+    fields = {"fieldOfView": fov, "depth": depth, "clearFlags": "SolidColor", "backgroundColor": DARK_BG,
+              "nearClipPlane": 0.1, "farClipPlane": 80}
+    if not labels:
+        fields["cullingMask"] = -1 & ~(1 << LABELS)
+    return obj(name, pos=eye, rot=look_at(eye, target), active=active, comps=[comp("Camera", **fields)])
 
 
 # ---- the showroom ----
@@ -78,15 +83,16 @@ def close_ups(car):
     wheel_y = -0.35
     plate_y = wheel_y - r + car["look"]["clearance"] + 0.3
     return {
-        "PaintCamera": camera("PaintCamera", [3.4, 1.4, L / 2 + 2.6], [0, 0.1, 0.2], depth=1, active=False),
-        "TyreCamera": camera("TyreCamera", [-W / 2 - 2.3, wheel_y + 0.55, wz + 1.9], [-W / 2 + 0.3, wheel_y + 0.05, wz - 0.3],
-                             depth=1, active=False),
-        "NumberPlateCamera": camera("NumberPlateCamera", [0.7, plate_y + 0.5, -L / 2 - 2.1], [0, plate_y, -L / 2],
-                                    depth=1, active=False),
-        "tyreTiltCamera": camera("TyreTiltCamera", [0.2, wheel_y + 0.25, L / 2 + 3.4], [0, wheel_y + 0.15, wz],
-                                 depth=1, active=False),
-        "SpoilerCamera": camera("SpoilerCamera", [-2.4, 2.1, -L / 2 - 2.6], [0, 0.5, -L / 2 + 0.5], depth=1,
-                                active=False),
+        "PaintCamera": camera("PaintCamera", [3.9, 1.9, L / 2 + 3.3], [0.1, -0.55, -0.1], depth=1, active=False,
+                              labels=False),
+        "TyreCamera": camera("TyreCamera", [-W / 2 - 2.3, wheel_y + 0.75, wz + 1.9], [-W / 2 + 0.3, wheel_y - 0.2, wz - 0.3],
+                             depth=1, active=False, labels=False),
+        "NumberPlateCamera": camera("NumberPlateCamera", [0.7, plate_y + 0.7, -L / 2 - 2.3], [0, plate_y - 0.25, -L / 2],
+                                    depth=1, active=False, labels=False),
+        "tyreTiltCamera": camera("TyreTiltCamera", [0.2, wheel_y + 0.45, L / 2 + 3.6], [0, wheel_y - 0.1, wz],
+                                 depth=1, active=False, labels=False),
+        "SpoilerCamera": camera("SpoilerCamera", [-2.6, 2.5, -L / 2 - 2.8], [0, 0.1, -L / 2 + 0.6], depth=1,
+                                active=False, labels=False),
     }
 
 
@@ -95,9 +101,9 @@ def garage_car(n, car):
     that shares the key and palettes of the gameplay car's Modification."""
     cams = close_ups(car)
     top = car["height"] / 2 + max(car["look"]["roof"], 0.3)
-    price = obj("PriceTag", pos=[0, top + 0.45, 0], comps=[comp("Text3D", text="", size=0.16, color=GOLD,
+    price = obj("PriceTag", pos=[0, top + 0.45, 0], layer=LABELS, comps=[comp("Text3D", text="", size=0.16, color=GOLD,
                                                                  billboard=True)])
-    name = obj("NameTag", pos=[0, top + 0.75, 0], comps=[comp("Text3D", text=car["name"].upper(), size=0.24,
+    name = obj("NameTag", pos=[0, top + 0.75, 0], layer=LABELS, comps=[comp("Text3D", text=car["name"].upper(), size=0.24,
                                                                color="#f8f9fa", billboard=True)])
     c = copy(cars.template_name(car), f"Car{n}", pos=[0, PODIUM_TOP + 0.95, 0], rot=[0, CAR_YAW, 0], active=False,
              tag="Untagged")
@@ -237,9 +243,12 @@ def list_panel(name):
         comp("LayoutGroup", startAxis="Horizontal", cellSize=[110, 110], spacing=[14, 0],
              padding={"left": 16, "right": 16, "top": 15}, fitWidth=True),
     ])
-    strip = ui(name, anchor=(0, 0), size=(900, 140), offset=(300, 30), pivot=(0, 0), active=False,
-               comps=[comp("Image", color=SHADE), comp("ScrollView", content=ref(content), horizontal=True)],
-               children=[content])
+    # From the tabs' right to 20 from the screen's right edge, however wide the screen is.
+    strip = obj(name, active=False,
+                comps=[comp("UiRect", anchorMin=[0, 0], anchorMax=[1, 0], pivot=[0.5, 0], size=[-320, 140],
+                            offset=[140, 30]),
+                       comp("Image", color=SHADE), comp("ScrollView", content=ref(content), horizontal=True)],
+                children=[content])
     strip.content = content
     return strip
 
@@ -254,10 +263,10 @@ def slider_row(name, caption, y, lo, hi):
 
 def slider_panel(name, shop, rows, apply_label="APPLY"):
     sliders = [slider_row(key, caption, 24 - 56 * n, lo, hi) for n, (key, caption, lo, hi) in enumerate(rows)]
-    p = ui(name, anchor=(0, 0), size=(820, 150), offset=(300, 30), pivot=(0, 0), active=False,
+    p = ui(name, anchor=(0, 0), size=(780, 150), offset=(300, 30), pivot=(0, 0), active=False,
            comps=[comp("Image", color=SHADE)],
            children=sliders + [button("Apply", apply_label, [call(shop, "ShopCtrl", "Apply")], anchor=(1, 0.5),
-                                      size=(150, 56), offset=(-100, 0), color="#2a9d8f")])
+                                      size=(150, 56), offset=(-95, 0), color="#2a9d8f")])
     p.sliders = sliders
     return p
 

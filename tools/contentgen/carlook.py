@@ -178,8 +178,8 @@ def body_parts(car, wheel_places, body):
     parts.append(lights)
     role["lights"] = lights
 
-    # Where spoilers go: the boot lid, or the roof's back edge on a hatch, an SUV and a pickup's cab.
-    if style in ("hatch", "suv", "pickup"):
+    # Where spoilers go: the boot lid, or the roof's back edge on an SUV and a pickup's cab.
+    if style in ("suv", "pickup"):
         mount = obj("SpoilerMount", pos=[0, belt + roof + 0.03, cab_z - cab_len * 0.3])
     else:
         mount = obj("SpoilerMount", pos=[0, belt + 0.05, rear_z + 0.28])

@@ -133,8 +133,8 @@ def _player_body(car):
                                           round(-car["length"] / 2 - 0.02, 3)]
             for comp_ in c["components"]:
                 if comp_["type"] == "Text3D":
-                    comp_["fields"]["size"] = 0.08
-            fill(c, children=[obj("Board", pos=[0, 0, 0.012], scale=[0.52, 0.13, 0.02],
+                    comp_["fields"]["size"] = 0.1
+            fill(c, children=[obj("Board", pos=[0, 0, 0.012], scale=[0.62, 0.16, 0.02],
                                   comps=[mesh("Box", "#f4f4ef", floats={"_Glossiness": 0.3})])])
             role_plate = c
         elif c["name"] == "SteeringWheel":
