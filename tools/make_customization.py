@@ -36,7 +36,7 @@ def generate(out):
     for row in cz.SPOILER_ROWS:
         out.template(cz.spoiler_template_name(row), cz.spoiler_template(row))
         out.resource(f"Pictures/Spoilers/{row['name']}", "Picture",
-                     cz.picture(cz.spoiler_template_name(row), (128, 72), yaw=-150, pitch=22, zoom=1.15))
+                     cz.picture(cz.spoiler_template_name(row), (128, 72), yaw=-150, pitch=25, zoom=1.7))
     out.resource(cz.SPOILERS, "SpoilerCatalog", cz.spoiler_catalog())
 
 

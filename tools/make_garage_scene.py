@@ -87,7 +87,7 @@ def close_ups(car):
                               labels=False),
         "TyreCamera": camera("TyreCamera", [-W / 2 - 2.3, wheel_y + 0.75, wz + 1.9], [-W / 2 + 0.3, wheel_y - 0.2, wz - 0.3],
                              depth=1, active=False, labels=False),
-        "NumberPlateCamera": camera("NumberPlateCamera", [0.7, plate_y + 0.7, -L / 2 - 2.3], [0, plate_y - 0.25, -L / 2],
+        "NumberPlateCamera": camera("NumberPlateCamera", [0.9, plate_y + 0.8, -L / 2 - 3.0], [0, plate_y - 0.3, -L / 2],
                                     depth=1, active=False, labels=False),
         "tyreTiltCamera": camera("TyreTiltCamera", [0.2, wheel_y + 0.45, L / 2 + 3.6], [0, wheel_y - 0.1, wz],
                                  depth=1, active=False, labels=False),
