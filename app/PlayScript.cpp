@@ -140,11 +140,20 @@ void PlayScript::Stop(int code, const ScriptLine* line, const std::string& messa
   }
 }
 
+bool PlayScript::FailedVerdict(const ScriptLine& line, const std::shared_ptr<const std::string>& verdict) {
+  if (!verdict || verdict->empty()) return false;
+  Stop(1, &line, *verdict);
+  return true;
+}
+
 PlayScript::Status PlayScript::Tick() {
   if (finished_) return Status::Finished;
   if (waiting_) {
     if (!waiting_()) return Status::Running;
     waiting_ = nullptr;
+    const std::shared_ptr<const std::string> verdict = std::move(waitingVerdict_);
+    waitingVerdict_ = nullptr;
+    if (FailedVerdict(lines_[waitingLine_], verdict)) return Status::Finished;
   }
   while (next_ < lines_.size()) {
     const ScriptLine& line = lines_[next_++];
@@ -156,8 +165,11 @@ PlayScript::Status PlayScript::Tick() {
       case CommandResult::Kind::Wait:
         if (result.until && !result.until()) {
           waiting_ = std::move(result.until);
+          waitingVerdict_ = std::move(result.verdict);
+          waitingLine_ = next_ - 1;
           return Status::Running;
         }
+        if (FailedVerdict(line, result.verdict)) return Status::Finished;
         break;
       case CommandResult::Kind::Failed:
         Stop(1, &line, result.message);

@@ -26,13 +26,19 @@ struct CommandResult {
   Kind kind = Kind::Done;
   std::string message;
   std::function<bool()> until;  // for Wait: the script goes on when this returns true
+  // For Wait: read when the wait ends; a text there fails the line (exit code 1) with it.
+  std::shared_ptr<const std::string> verdict;
 
   static CommandResult Done() { return {}; }
-  static CommandResult WaitUntil(std::function<bool()> done) { return {Kind::Wait, {}, std::move(done)}; }
+  static CommandResult WaitUntil(std::function<bool()> done) { return {Kind::Wait, {}, std::move(done), {}}; }
+  // A wait that may end in a failed expectation: whatever `why` holds once `done` returns true.
+  static CommandResult WaitThenCheck(std::function<bool()> done, std::shared_ptr<const std::string> why) {
+    return {Kind::Wait, {}, std::move(done), std::move(why)};
+  }
   // A failed expectation: exit code 1.
-  static CommandResult Fail(std::string why) { return {Kind::Failed, std::move(why), {}}; }
+  static CommandResult Fail(std::string why) { return {Kind::Failed, std::move(why), {}, {}}; }
   // A bad line or a missing object: exit code 2.
-  static CommandResult Bad(std::string why) { return {Kind::Error, std::move(why), {}}; }
+  static CommandResult Bad(std::string why) { return {Kind::Error, std::move(why), {}, {}}; }
 };
 
 // Done when the line has exactly `words` words after the command, else a bad line showing
@@ -69,10 +75,14 @@ class PlayScript {
  private:
   CommandResult Run(const ScriptLine& line);
   void Stop(int code, const ScriptLine* line, const std::string& message);
+  // After a wait: fails the waiting line when its verdict holds a text.
+  bool FailedVerdict(const ScriptLine& line, const std::shared_ptr<const std::string>& verdict);
 
   std::vector<ScriptLine> lines_;
   size_t next_ = 0;
   std::function<bool()> waiting_;
+  std::shared_ptr<const std::string> waitingVerdict_;
+  size_t waitingLine_ = 0;
   bool finished_ = false;
   int exitCode_ = 0;
 };

@@ -11,10 +11,10 @@ import random
 
 import contentgen
 from contentgen import cars, city, hud, missions, tables
-from contentgen.objects import Obj, box, call, comp, fill, mesh, obj, ref, show, template_ref
+from contentgen.objects import Obj, box, call, comp, fill, mesh, obj, ref, show
 from contentgen.ui import button, canvas, image, panel, text
 
-SEED = 7
+SEED = city.SEED
 
 
 def table(name, key, required, optional=()):
@@ -150,13 +150,6 @@ def dealer(row, p, place):
                 children=[obj("Stand", pos=[0, -1.45, 0], scale=[9, 0.1, 9], comps=[mesh("Cylinder", "#e9c46a")]),
                           obj("PriceTag", pos=[0, 3, 0], comps=[comp("Text3D", text=f"{row['price']}", size=0.8,
                                                                      billboard=True, color="#ffd60a")])])
-
-
-def traffic():
-    return obj("Traffic", comps=[city.road_graph(),
-                                 comp("TrafficSystem", density=3, maxCars=30,
-                                      carTemplates=[template_ref(cars.traffic_template_name(c))
-                                                    for c in cars.traffic_cars()])])
 
 
 # ---- The user interface ----
@@ -305,7 +298,7 @@ def generate(out):
     cash = tables.check("tools/tables/main_scene/places.json: cash", places["cash"], ("count", "amounts"))
     world += [ramp_props, triggers, items, cash_pickups(rng, cash), loose_crates(places["looseCrates"]),
               repair_shop(places["repairShop"]), dealers]
-    traffic_object = traffic()
+    traffic_object = city.traffic()
     ui_root, ui_fields = user_interface(gc, panels)
     fill(controller, comps=[
         comp("ModeHandler"),

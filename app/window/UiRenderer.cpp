@@ -47,7 +47,8 @@ ImFont* AddFont(const char* file) {
       ImFontConfig config;
       config.OversampleH = 2;
       config.OversampleV = 1;
-      static const ImWchar kRanges[] = {0x0020, 0x00FF, 0x2190, 0x2193, 0x20AC, 0x20AC, 0};
+      // Latin-1, the arrows, the euro sign and the stars of the level buttons.
+      static const ImWchar kRanges[] = {0x0020, 0x00FF, 0x2190, 0x2193, 0x20AC, 0x20AC, 0x2605, 0x2606, 0};
       if (ImFont* f = io.Fonts->AddFontFromFileTTF(path.c_str(), kFontPixels, &config, kRanges)) return f;
     }
   }

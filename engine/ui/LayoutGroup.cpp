@@ -61,22 +61,13 @@ glm::vec2 LayoutGroup::Arrange(const UiBox& parent) {
 }
 
 TARVELO_REGISTER(UiPadding) {
-  t.Field("left", &UiPadding::left);
-  t.Field("right", &UiPadding::right);
-  t.Field("top", &UiPadding::top);
-  t.Field("bottom", &UiPadding::bottom);
+  TARVELO_FIELDS(left, right, top, bottom);
 }
 
 TARVELO_ENUM(LayoutAxis, "Horizontal", "Vertical");
 
 TARVELO_REGISTER(LayoutGroup) {
-  t.Field("startAxis", &LayoutGroup::startAxis);
-  t.Field("constraintCount", &LayoutGroup::constraintCount);
-  t.Field("cellSize", &LayoutGroup::cellSize);
-  t.Field("spacing", &LayoutGroup::spacing);
-  t.Field("padding", &LayoutGroup::padding);
-  t.Field("fitWidth", &LayoutGroup::fitWidth);
-  t.Field("fitHeight", &LayoutGroup::fitHeight);
+  TARVELO_FIELDS(startAxis, constraintCount, cellSize, spacing, padding, fitWidth, fitHeight);
 }
 
 }  // namespace tarvelo

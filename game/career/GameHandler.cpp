@@ -429,90 +429,26 @@ void GameHandler::LevelSelection() {
 // Two types are named Levels (this record and the level button); the records go by their
 // owner's name in files and messages.
 TARVELO_REGISTER_AS(GameHandler::Levels, "GameHandler.Levels") {
-  t.Field("levelPrefab", &GameHandler::Levels::levelPrefab);
-  t.Field("LevelInstruction", &GameHandler::Levels::LevelInstruction);
-  t.Field("cameraPosition", &GameHandler::Levels::cameraPosition);
-  t.Field("hasStartEvent", &GameHandler::Levels::hasStartEvent);
-  t.Field("hasTriggerEvent", &GameHandler::Levels::hasTriggerEvent);
-  t.Field("EventCustomTrigger", &GameHandler::Levels::EventCustomTrigger);
-  t.Field("hasTimeLineEvent", &GameHandler::Levels::hasTimeLineEvent);
-  t.Field("EventTimeLine", &GameHandler::Levels::EventTimeLine);
-  t.Field("TimeLineLevelEnd", &GameHandler::Levels::TimeLineLevelEnd);
-  t.Field("EventLevelStart", &GameHandler::Levels::EventLevelStart);
-  t.Field("TimeLine", &GameHandler::Levels::TimeLine);
+  TARVELO_FIELDS(levelPrefab, LevelInstruction, cameraPosition, hasStartEvent, hasTriggerEvent, EventCustomTrigger,
+                 hasTimeLineEvent, EventTimeLine, TimeLineLevelEnd, EventLevelStart, TimeLine);
 }
 
-TARVELO_REGISTER_AS(GameHandler::Player, "GameHandler.Player") { t.Field("player", &GameHandler::Player::player); }
+TARVELO_REGISTER_AS(GameHandler::Player, "GameHandler.Player") { TARVELO_FIELDS(player); }
 
 TARVELO_ENUM(GameHandler::WatchVideoType, "KeepPlaying", "SkipLevel", "DoubleReward");
 
 TARVELO_REGISTER(GameHandler) {
-  t.Field("lvl_no", &GameHandler::lvl_no);
-  t.Field("playerNo", &GameHandler::playerNo);
-  t.Field("CanShowInstruction", &GameHandler::CanShowInstruction);
-  t.Field("Instruction", &GameHandler::Instruction);
-  t.Field("InstructionPanel", &GameHandler::InstructionPanel);
-  t.Field("levels", &GameHandler::levels);
-  t.Field("player", &GameHandler::player);
-  t.Field("carList", &GameHandler::carList);
-  t.Field("TrafficComponent", &GameHandler::TrafficComponent);
-  t.Field("MainControls", &GameHandler::MainControls);
-  t.Field("canvasHUD", &GameHandler::canvasHUD);
-  t.Field("RewardPnl", &GameHandler::RewardPnl);
-  t.Field("GamePlayBGSound", &GameHandler::GamePlayBGSound);
-  t.Field("eventGameStart", &GameHandler::eventGameStart);
-  t.Field("eventVehicleStart", &GameHandler::eventVehicleStart);
-  t.Field("eventPause", &GameHandler::eventPause);
-  t.Field("eventResume", &GameHandler::eventResume);
-  t.Field("eventFail", &GameHandler::eventFail);
-  t.Field("eventSuccess", &GameHandler::eventSuccess);
-  t.Field("txtLevelCompleteTotalCoins", &GameHandler::txtLevelCompleteTotalCoins);
-  t.Field("txtLevelFailTotalCoins", &GameHandler::txtLevelFailTotalCoins);
-  t.Field("TimeLineParent", &GameHandler::TimeLineParent);
-  t.Field("T_Player", &GameHandler::T_Player);
-  t.Field("RewardGunObjects", &GameHandler::RewardGunObjects);
-  t.Field("timerIsRunning", &GameHandler::timerIsRunning);
-  t.Field("timeRemaining", &GameHandler::timeRemaining);
-  t.Field("timeText", &GameHandler::timeText);
-  t.Field("selectedControls", &GameHandler::selectedControls);
-  t.Field("imgCtrls", &GameHandler::imgCtrls);
-  t.Field("clrNormal", &GameHandler::clrNormal);
-  t.Field("clrSelected", &GameHandler::clrSelected);
-  t.Field("Coins", &GameHandler::Coins);
-  t.Field("OnCarBuyEvent", &GameHandler::OnCarBuyEvent);
-  t.Field("grip", &GameHandler::grip);
-  t.Field("drift", &GameHandler::drift);
-  t.Field("ChaseCamera", &GameHandler::ChaseCamera);
-  t.Operation("Start_Instructions", &GameHandler::Start_Instructions);
-  t.Operation("StartLevel", &GameHandler::StartLevel);
-  t.Operation("LevelStartEvent", &GameHandler::LevelStartEvent);
-  t.Operation("AfterTimeLine", &GameHandler::AfterTimeLine);
-  t.Operation("RunTimer", &GameHandler::RunTimer);
-  t.Operation("SetTimeRemaining", &GameHandler::SetTimeRemaining);
-  t.Operation("Pause", &GameHandler::Pause);
-  t.Operation("Resume", &GameHandler::Resume);
-  t.Operation("Home", &GameHandler::Home);
-  t.Operation("Restart", &GameHandler::Restart);
-  t.Operation("Rate", &GameHandler::Rate);
-  t.Operation("NextLevel", &GameHandler::NextLevel);
-  t.Operation("WatchVideo", &GameHandler::WatchVideo);
-  t.Operation("DoubleReward", &GameHandler::DoubleReward);
-  t.Operation("ConfirmKeepPlaying", &GameHandler::ConfirmKeepPlaying);
-  t.Operation("CancelKeepPlaying", &GameHandler::CancelKeepPlaying);
-  t.Operation("RewardedVideoAdCompleted", &GameHandler::RewardedVideoAdCompleted);
-  t.Operation("WatchRewardedAd", &GameHandler::WatchRewardedAd);
-  t.Operation("onLevelSkip", &GameHandler::onLevelSkip);
-  t.Operation("onCoins2X", &GameHandler::onCoins2X);
-  t.Operation("SetMobileControls", &GameHandler::SetMobileControls);
-  t.Operation("ChangeRoadGrip", &GameHandler::ChangeRoadGrip);
-  t.Operation("ChangeCarBehvior", &GameHandler::ChangeCarBehvior);
-  t.Operation("afterBuyCar", &GameHandler::afterBuyCar);
-  t.Operation("buyCarInGamewithCoins", &GameHandler::buyCarInGamewithCoins);
-  t.Operation("buyCarInGamewithAd", &GameHandler::buyCarInGamewithAd);
-  t.Operation("PrefAdd", &GameHandler::PrefAdd);
-  t.Operation("LevelSelection", &GameHandler::LevelSelection);
-  t.Operation("LevelUP", &GameHandler::LevelUP);
-  t.Operation("LevelFail", &GameHandler::LevelFail);
+  TARVELO_FIELDS(lvl_no, playerNo, CanShowInstruction, Instruction, InstructionPanel, levels, player, carList,
+                 TrafficComponent, MainControls, canvasHUD, RewardPnl, GamePlayBGSound, eventGameStart,
+                 eventVehicleStart, eventPause, eventResume, eventFail, eventSuccess, txtLevelCompleteTotalCoins,
+                 txtLevelFailTotalCoins, TimeLineParent, T_Player, RewardGunObjects, timerIsRunning, timeRemaining,
+                 timeText, selectedControls, imgCtrls, clrNormal, clrSelected, Coins, OnCarBuyEvent, grip, drift,
+                 ChaseCamera);
+  TARVELO_OPERATIONS(Start_Instructions, StartLevel, LevelStartEvent, AfterTimeLine, RunTimer, SetTimeRemaining, Pause,
+                     Resume, Home, Restart, Rate, NextLevel, WatchVideo, DoubleReward, ConfirmKeepPlaying,
+                     CancelKeepPlaying, RewardedVideoAdCompleted, WatchRewardedAd, onLevelSkip, onCoins2X,
+                     SetMobileControls, ChangeRoadGrip, ChangeCarBehvior, afterBuyCar, buyCarInGamewithCoins,
+                     buyCarInGamewithAd, PrefAdd, LevelSelection, LevelUP, LevelFail);
 }
 
 }  // namespace tarvelo

@@ -182,28 +182,10 @@ void LevelManger::UnlockAllLevel() {
 void LevelManger::MainMenu() { SceneManager::LoadScene(1); }
 
 TARVELO_REGISTER(LevelManger) {
-  t.Field("parentFirst", &LevelManger::parentFirst);
-  t.Field("IconPrefab", &LevelManger::IconPrefab);
-  t.Field("zigzag", &LevelManger::zigzag);
-  t.Field("icons", &LevelManger::icons);
-  t.Field("icon", &LevelManger::icon);
-  t.Field("FileName", &LevelManger::FileName);
-  t.Field("TotalLevels", &LevelManger::TotalLevels);
-  t.Field("offset", &LevelManger::offset);
-  t.Operation("Load", &LevelManger::Load);
-  t.Operation("Save", &LevelManger::Save);
-  t.Operation("InitializVariables", &LevelManger::InitializVariables);
-  t.Operation("InitializeLevel", &LevelManger::InitializeLevel);
-  t.Operation("InitializeIcon", &LevelManger::InitializeIcon);
-  t.Operation("ScrollPosition", &LevelManger::ScrollPosition);
-  t.Operation("LevelCompleted", &LevelManger::LevelCompleted);
-  t.Operation("LevelCompleteWithoutSceneChange", &LevelManger::LevelCompleteWithoutSceneChange);
-  t.Operation("Completed", &LevelManger::Completed);
-  t.Operation("CompletedOnvideo", &LevelManger::CompletedOnvideo);
-  t.Operation("nextLevelbtn", &LevelManger::nextLevelbtn);
-  t.Operation("Reset", &LevelManger::Reset);
-  t.Operation("UnlockAllLevel", &LevelManger::UnlockAllLevel);
-  t.Operation("MainMenu", &LevelManger::MainMenu);
+  TARVELO_FIELDS(parentFirst, IconPrefab, zigzag, icons, icon, FileName, TotalLevels, offset);
+  TARVELO_OPERATIONS(Load, Save, InitializVariables, InitializeLevel, InitializeIcon, ScrollPosition, LevelCompleted,
+                     LevelCompleteWithoutSceneChange, Completed, CompletedOnvideo, nextLevelbtn, Reset, UnlockAllLevel,
+                     MainMenu);
 }
 
 }  // namespace tarvelo

@@ -77,15 +77,8 @@ void Levels::Play() {
 }
 
 TARVELO_REGISTER(Levels) {
-  t.Field("Unlock", &Levels::Unlock);
-  t.Field("btn", &Levels::btn);
-  t.Field("LevelNo", &Levels::LevelNo);
-  t.Field("Stars", &Levels::Stars);
-  t.Field("CurrentLevel", &Levels::CurrentLevel);
-  t.Field("LockIcon", &Levels::LockIcon);
-  t.Operation("InitializeLevel", &Levels::InitializeLevel);
-  t.Operation("InitializeIcons", &Levels::InitializeIcons);
-  t.Operation("Play", &Levels::Play);
+  TARVELO_FIELDS(Unlock, btn, LevelNo, Stars, CurrentLevel, LockIcon);
+  TARVELO_OPERATIONS(InitializeLevel, InitializeIcons, Play);
 }
 
 }  // namespace tarvelo

@@ -27,10 +27,8 @@ void WatchAdToUnlock::AfterWatchVideo() {
 }
 
 TARVELO_REGISTER(WatchAdToUnlock) {
-  t.Field("btnWatchVideo", &WatchAdToUnlock::btnWatchVideo);
-  t.Operation("InitWatchVideoBtn", &WatchAdToUnlock::InitWatchVideoBtn);
-  t.Operation("AfterWatchVideo", &WatchAdToUnlock::AfterWatchVideo);
-  t.Operation("CheckForWatchVideo", &WatchAdToUnlock::CheckForWatchVideo);
+  TARVELO_FIELDS(btnWatchVideo);
+  TARVELO_OPERATIONS(InitWatchVideoBtn, AfterWatchVideo, CheckForWatchVideo);
 }
 
 }  // namespace tarvelo

@@ -76,23 +76,14 @@ void CutScene::OnFrame() {
 }
 
 TARVELO_REGISTER(CutScenePose) {
-  t.Field("time", &CutScenePose::time);
-  t.Field("position", &CutScenePose::position);
-  t.Field("rotation", &CutScenePose::rotation);
+  TARVELO_FIELDS(time, position, rotation);
 }
 
 TARVELO_ENUM(Ease, "Linear", "InQuad", "OutQuad", "InOutQuad");
 
 TARVELO_REGISTER(CutScene) {
-  t.Field("target", &CutScene::target);
-  t.Field("poses", &CutScene::poses);
-  t.Field("local", &CutScene::local);
-  t.Field("ease", &CutScene::ease);
-  t.Field("playOnActivate", &CutScene::playOnActivate);
-  t.Field("onFinished", &CutScene::onFinished);
-  t.Operation("Play", &CutScene::Play);
-  t.Operation("Skip", &CutScene::Skip);
-  t.Operation("Stop", &CutScene::Stop);
+  TARVELO_FIELDS(target, poses, local, ease, playOnActivate, onFinished);
+  TARVELO_OPERATIONS(Play, Skip, Stop);
 }
 
 }  // namespace tarvelo

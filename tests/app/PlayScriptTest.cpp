@@ -117,6 +117,43 @@ TEST(PlayScript, ChecksWhatAnObjectDrawsShowsAndHolds) {
   for (const Case& c : cases) EXPECT_EQ(RunScript(c.line), c.code) << c.line;
 }
 
+TEST(PlayScript, AWaitEndsInItsVerdict) {
+  // Waits N frames, then fails with the text when one is given.
+  PlayScript::RegisterCommand("wait-then", [](const ScriptLine& line) {
+    const uint64_t until = Time::FrameCount() + std::stoul(line.words[1]);
+    auto verdict = std::make_shared<std::string>();
+    const std::string why = line.words.size() > 2 ? line.words[2] : "";
+    return CommandResult::WaitThenCheck(
+        [until, verdict, why] {
+          if (Time::FrameCount() < until) return false;
+          *verdict = why;
+          return true;
+        },
+        verdict);
+  });
+  int marks = 0;
+  PlayScript::RegisterCommand("mark", [&](const ScriptLine&) {
+    ++marks;
+    return CommandResult::Done();
+  });
+  struct Case {
+    const char* text;
+    int code;
+    int marks;
+  };
+  const Case cases[] = {
+      {"wait-then 3\nmark\n", 0, 1},
+      {"wait-then 3 missed\nmark\n", 1, 0},
+      {"wait-then 0 missed\nmark\n", 1, 0},  // over before the first frame
+      {"wait-then 2\nwait-then 2 missed\nmark\n", 1, 0},
+  };
+  for (const Case& c : cases) {
+    marks = 0;
+    EXPECT_EQ(RunScript(c.text), c.code) << c.text;
+    EXPECT_EQ(marks, c.marks) << c.text;
+  }
+}
+
 TEST(Options, ParsesAndRejects) {
   Options o;
   std::string error;

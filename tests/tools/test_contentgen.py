@@ -13,7 +13,7 @@ sys.path.insert(0, TOOLS)
 
 import contentgen  # noqa: E402
 import generate  # noqa: E402
-from contentgen import city, tables  # noqa: E402
+from contentgen import career, city, tables  # noqa: E402
 from contentgen.files import ContentFiles, GenerationError  # noqa: E402
 from contentgen.objects import call, child, copy, obj, ref  # noqa: E402
 
@@ -215,6 +215,118 @@ class RoadCoordinates(unittest.TestCase):
         for bad, heading in [(["L4"], False), (["L4", "L4", 0], False), (["L4", "L4"], True), ("L4", False)]:
             with self.subTest(bad), self.assertRaises(GenerationError):
                 city.at(bad, heading=heading)
+
+
+class CareerLevels(unittest.TestCase):
+    """The career levels table and the level contents built from its rows."""
+
+    ROW = {"name": "Test", "instruction": "Go!", "spawn": ["L4", "L1+10", 0],
+           "route": [{"gate": ["L4", "L2+28"]}, {"via": ["L4", "L3"]}, {"gate": ["L5-28", "L3"]},
+                     {"swap": ["L5+28", "L3"]}],
+           "finish": ["L6+28", "L3"]}
+
+    def setUp(self):
+        self.folder = tempfile.TemporaryDirectory()
+        os.makedirs(os.path.join(self.folder.name, "career"))
+        self.saved = tables.TABLES
+        tables.TABLES = self.folder.name
+
+    def tearDown(self):
+        tables.TABLES = self.saved
+        self.folder.cleanup()
+
+    def rows_of(self, *rows):
+        with open(os.path.join(self.folder.name, "career", "levels.json"), "w", encoding="utf-8") as f:
+            json.dump({"levels": list(rows)}, f)
+        return career.level_rows()
+
+    def level(self, row):
+        return career.level(3, row, "levels[2]", on_gate=[call("Flash", "GameObject", "SetActive", True)],
+                            on_swap=[call("Game", "GameHandler", "buyCarInGamewithCoins")],
+                            pickup_template="Cars/Pickup")
+
+    def test_rows_are_checked(self):
+        def with_route(route):
+            return dict(self.ROW, route=route)
+        gates = [{"gate": ["L4", f"L{k}+28"]} for k in range(2, 8)]
+        cases = [
+            ("a good row", self.ROW, None),
+            ("two gates", with_route(gates[:2]), "2 gates; a level has 3 to 8"),
+            ("nine gates", with_route(gates + [{"via": ["L4", "L8"]}] + [{"gate": [f"L{k}+28", "L8"]} for k in (4, 5, 6)]),
+             "9 gates"),
+            ("two swaps", with_route([{"swap": ["L4", "L2+28"]}, {"swap": ["L4", "L3+28"]}, gates[3]]),
+             "more than one swap"),
+            ("a step of two kinds", with_route([{"gate": ["L4", "L2+28"], "via": ["L4", "L3"]}] + gates[2:4]),
+             r"route\[0\]: expected one of gate, via, swap"),
+            ("an unknown step", with_route([{"jump": ["L4", "L2+28"]}] + gates[2:4]), r"route\[0\]"),
+            ("no finish", {k: v for k, v in self.ROW.items() if k != "finish"}, "missing key 'finish'"),
+        ]
+        for what, row, error in cases:
+            with self.subTest(what):
+                if error is None:
+                    self.assertEqual(self.rows_of(row), [row])
+                else:
+                    with self.assertRaisesRegex(GenerationError, error):
+                        self.rows_of(row)
+
+    def test_a_level_is_its_spawn_point_then_its_gates_in_driving_order(self):
+        level = self.level(self.ROW)
+        content = level.content
+        self.assertEqual(content["name"], "Level3")
+        self.assertIs(content["active"], False)
+        # The level run takes the first child for the spawn point.
+        self.assertEqual([c["name"] for c in content["children"]],
+                         ["SpawnPoint", "Gate1", "Gate2", "Gate3", "Finish", "ParkedPickup", "PickupMarker"])
+        handler = content["components"][0]
+        self.assertEqual(handler["type"], "LevelHandler")
+        fields = handler["fields"]
+        self.assertEqual([r.target for r in fields["checkpoints"]], level.gates)
+        self.assertIs(fields["CarToBeOn"].target, level.swap_car)
+        self.assertIs(fields["CarToBeOff"].target, level.swap_marker)
+        self.assertEqual(level.swap_car["template"], "Cars/Pickup")
+        self.assertIs(level.swap_car["active"], False)
+        for gate in level.gates:
+            self.assertEqual(gate["tag"], "LevelCheckPoint")
+        self.assertEqual(level.finish["tag"], "EndLevelCheckPoint")
+        # Across the road each stands on: north-south, then east-west.
+        self.assertEqual([g["transform"]["rotation"][1] for g in level.gates], [0, 90, 90])
+        self.assertEqual(level.finish["transform"]["rotation"][1], 90)
+        passed = [g["components"][1]["fields"]["OnCheckPointTriggerEvent"] for g in level.gates]
+        self.assertEqual([len(p) for p in passed], [1, 1, 3])
+        self.assertEqual(passed[2][1]["operation"], "buyCarInGamewithCoins")
+        # The arch waits for the last gate: the route has to be driven.
+        self.assertIs(level.finish["active"], False)
+        self.assertIs(passed[2][2]["target"].target, level.finish)
+        self.assertEqual((passed[2][2]["operation"], passed[2][2]["argument"]), ("SetActive", True))
+        self.assertEqual(level.route, [(0.0, -158.0), (0.0, -84.0), (0.0, -56.0), (28.0, -56.0), (84.0, -56.0),
+                                       (140.0, -56.0)])
+
+    def test_routes_keep_to_the_roads(self):
+        cases = [
+            ("a leg across a block", dict(self.ROW, route=[{"gate": ["L5-28", "L3"]}] + self.ROW["route"][2:]),
+             r"the way to route\[0\] \(28.0, -56.0\) leaves the road from \(0.0, -158.0\)"),
+            ("a gate at a junction", dict(self.ROW, route=[{"gate": ["L4", "L3"]}] + self.ROW["route"][2:]),
+             r"route\[0\].gate: .* is on a junction; give the heading"),
+            ("a gate off the roads", dict(self.ROW, route=[{"gate": ["L4+20", "L2+28"]}] + self.ROW["route"][1:]),
+             "is on no road"),
+            ("the finish off its road", dict(self.ROW, finish=["L7", "L4+28"]), "the way to the finish"),
+        ]
+        for what, row, error in cases:
+            with self.subTest(what), self.assertRaisesRegex(GenerationError, error):
+                self.level(row)
+        at_junction = dict(self.ROW, route=[{"gate": ["L4", "L3", 90]}] + self.ROW["route"][2:])
+        self.assertEqual(self.level(at_junction).gates[0]["transform"]["rotation"], [0, 90, 0])
+
+    def test_the_intro_flies_over_the_route_in_time_order(self):
+        route = self.level(self.ROW).route
+        poses = career.intro_poses(route)
+        times = [p["time"] for p in poses]
+        self.assertEqual(times, sorted(times))
+        self.assertEqual(times[0], 0)
+        over = [(p["position"][0], p["position"][2]) for p in poses[1:-1]]
+        self.assertEqual(over, route)
+        self.assertEqual(poses[-1]["position"], poses[-2]["position"])
+        self.assertTrue(all(p["position"][1] > 30 for p in poses), "above the roofs")
 
 
 if __name__ == "__main__":

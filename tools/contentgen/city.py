@@ -8,9 +8,9 @@ before it and "L0.5+20" 20 m past the middle of the first block.
 """
 import re
 
-from . import tables
+from . import cars, tables
 from .files import GenerationError
-from .objects import box, comp, mesh, obj
+from .objects import box, comp, mesh, obj, template_ref
 
 BLOCKS = 8           # blocks per side
 BLOCK = 40.0         # block size, metres
@@ -19,6 +19,7 @@ PITCH = BLOCK + ROAD
 HALF = BLOCKS * PITCH / 2          # road centre lines run from -HALF to +HALF
 EDGE_EAST = HALF + ROAD / 2 + 8    # the quay: beyond it lies the harbour
 PARK = (5, 2)                      # the block that is a park
+SEED = 7                           # the buildings' random draw: every scene with the city uses it
 
 
 def line(k):
@@ -182,3 +183,11 @@ def road_graph(lane_offset=4, junction_radius=9):
                 lanes.append({"from": other, "to": here, "offset": lane_offset})
     junctions = [{"node": k, "radius": junction_radius} for k in range(n * n)]
     return comp("RoadGraph", nodes=nodes, lanes=lanes, junctions=junctions)
+
+
+def traffic(density=3, max_cars=30):
+    """The city's traffic: the road graph and the traffic cars driving it."""
+    return obj("Traffic", comps=[road_graph(),
+                                 comp("TrafficSystem", density=density, maxCars=max_cars,
+                                      carTemplates=[template_ref(cars.traffic_template_name(c))
+                                                    for c in cars.traffic_cars()])])

@@ -128,25 +128,31 @@ CONTROL_SCHEMES = [("CtrlButtons", "BUTTONS"), ("CtrlWheel", "WHEEL"), ("CtrlTil
 VOLUMES = [("Master", "Master"), ("Music", "Music"), ("Sound", "Sound")]
 
 
-def pause_menu(resume, restart, home, choose_controls, extra=(), restart_active=False, name="PauseCanvas"):
+def pause_menu(resume, restart, home, choose_controls, extra=(), restart_active=False, name="PauseCanvas",
+               volumes=True, click_sound=True):
     """Resume, restart, home, the control chooser (`choose_controls(n)` gives the bindings of
-    scheme n: 0 buttons, 1 wheel, 2 tilt) and the three volume sliders. `extra` goes between
-    the top row and the chooser."""
-    restart_button = button("Restart", "RESTART", restart, offset=(0, 170), active=False if not restart_active else None)
-    controls = [button(key, label, choose_controls(n), offset=(-240 + 240 * n, -10), color="#ffffff")
+    scheme n: 0 buttons, 1 wheel, 2 tilt) and, with `volumes`, the three volume sliders. `extra`
+    goes between the top row and the chooser. Without `click_sound` resume, restart and home play
+    no click of their own (their operations play one)."""
+    restart_button = button("Restart", "RESTART", restart, offset=(0, 170), active=False if not restart_active else None,
+                            click_sound=click_sound)
+    # Light buttons (the chosen one is tinted), so their labels are dark.
+    controls = [button(key, label, choose_controls(n), offset=(-240 + 240 * n, -10), color="#ffffff",
+                       label_color="#1b2433")
                 for n, (key, label) in enumerate(CONTROL_SCHEMES)]
-    sliders = [slider(key, label, -90 - 60 * n) for n, (key, label) in enumerate(VOLUMES)]
+    sliders = [slider(key, label, -90 - 60 * n) for n, (key, label) in enumerate(VOLUMES)] if volumes else []
     p = panel(name, "PAUSED", size=(760, 560), children=[
-        button("Resume", "RESUME", resume, offset=(-240, 170)),
+        button("Resume", "RESUME", resume, offset=(-240, 170), click_sound=click_sound),
         restart_button,
-        button("Home", "HOME", home, offset=(240, 170)),
+        button("Home", "HOME", home, offset=(240, 170), click_sound=click_sound),
         *extra,
         text("ControlsLabel", "Controls", offset=(0, 40), font=24),
         *controls,
         *sliders,
     ])
     p.restart, p.controls = restart_button, controls
-    p.master, p.music, p.sound = sliders
+    if volumes:
+        p.master, p.music, p.sound = sliders
     return p
 
 

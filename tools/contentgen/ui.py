@@ -61,12 +61,14 @@ def image(name, color, anchor=(0.5, 0.5), size=(100, 100), offset=(0, 0), childr
 
 
 def button(name, label, clicks, anchor=(0.5, 0.5), size=(220, 56), offset=(0, 0), color="#2d7dd2", font=22,
-           active=None):
-    """A coloured button with a bold label; `clicks` are its bindings, run in order."""
-    return ui(name, anchor, size, offset,
-              comps=[comp("Image", color=color), comp("Button", onClick=clicks),
-                     comp("PlaySFX_OnClick")],
-              children=[text("Label", label, size=list(size), font=font, bold=True)], active=active)
+           active=None, label_color="#ffffff", click_sound=True):
+    """A coloured button with a bold label; `clicks` are its bindings, run in order. Without
+    `click_sound` it plays no click of its own (for operations that play one themselves)."""
+    comps = [comp("Image", color=color), comp("Button", onClick=clicks)]
+    if click_sound:
+        comps.append(comp("PlaySFX_OnClick"))
+    return ui(name, anchor, size, offset, comps=comps,
+              children=[text("Label", label, size=list(size), font=font, bold=True, color=label_color)], active=active)
 
 
 def panel(name, title, children, size=(620, 420), active=False, color="#1b2433e6"):
