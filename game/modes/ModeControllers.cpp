@@ -1,10 +1,9 @@
-// The mode controllers' single instances. Their operations come with the taxi, parking, drift
-// and stunt modes; until then no scene holds these controllers, and a call that arrives anyway
+// The single instances of the taxi, parking and drift controllers. Their operations come with
+// those modes; until then no scene holds these controllers, and a call that arrives anyway
 // is logged so it cannot pass unnoticed.
 #include "engine/core/Log.h"
 #include "game/modes/DriftCtrl.h"
 #include "game/modes/ParkingMissionController.h"
-#include "game/modes/StuntsMissionCtrl.h"
 #include "game/modes/TaxiMissionController.h"
 
 namespace tarvelo {
@@ -31,11 +30,5 @@ void DriftCtrl::StartDriftMission() { NotInThisBuild("DriftCtrl.StartDriftMissio
 void DriftCtrl::ConePicked(GameObject*, bool) { NotInThisBuild("DriftCtrl.ConePicked"); }
 void DriftCtrl::ResetMission() { NotInThisBuild("DriftCtrl.ResetMission"); }
 void DriftCtrl::AddSecondAICar() { NotInThisBuild("DriftCtrl.AddSecondAICar"); }
-
-SingleInstance<StuntsMissionCtrl> StuntsMissionCtrl::ins;
-void StuntsMissionCtrl::ShowPickupScore(int) { NotInThisBuild("StuntsMissionCtrl.ShowPickupScore"); }
-void StuntsMissionCtrl::PickUpCarSfx() { NotInThisBuild("StuntsMissionCtrl.PickUpCarSfx"); }
-void StuntsMissionCtrl::FinishPointReached() { NotInThisBuild("StuntsMissionCtrl.FinishPointReached"); }
-void StuntsMissionCtrl::ResetCarToPosition() { NotInThisBuild("StuntsMissionCtrl.ResetCarToPosition"); }
 
 }  // namespace tarvelo

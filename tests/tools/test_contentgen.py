@@ -1,6 +1,7 @@
 """The content generators' package and the check that keeps content/ equal to their output."""
 import io
 import json
+import math
 import os
 import shutil
 import sys
@@ -13,7 +14,8 @@ sys.path.insert(0, TOOLS)
 
 import contentgen  # noqa: E402
 import generate  # noqa: E402
-from contentgen import career, city, tables  # noqa: E402
+import make_stunts_scene  # noqa: E402
+from contentgen import career, city, tables, track  # noqa: E402
 from contentgen.files import ContentFiles, GenerationError  # noqa: E402
 from contentgen.objects import call, child, copy, obj, ref  # noqa: E402
 
@@ -331,3 +333,85 @@ class CareerLevels(unittest.TestCase):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+class StuntTracks(unittest.TestCase):
+    """The track builder: what the wheels stand on must be one surface, and the fall zone under
+    all of it."""
+
+    @staticmethod
+    def surface_ends(slab):
+        """The middles of a slab's front and back top edges, from what the file says."""
+        t = slab["transform"]
+        pitch_up, yaw, roll = -t["rotation"][0], t["rotation"][1], t["rotation"][2]
+        m = track.rotation(pitch_up, yaw, roll)
+        half = t["scale"][2] / 2
+        up = [m[i][1] * t["scale"][1] / 2 for i in range(3)]
+        along = [m[i][2] * half for i in range(3)]
+        top = [t["position"][i] + up[i] for i in range(3)]
+        return [top[i] - along[i] for i in range(3)], [top[i] + along[i] for i in range(3)]
+
+    def lay(self, pieces):
+        t = track.Track("Test", [0, 50, 0], heading=30)
+        for name, args in pieces:
+            getattr(t, name)(**args)
+        t.save_point()
+        t.finish()
+        return t, json.loads(json.dumps(t.build()))
+
+    def test_pieces_meet_surface_to_surface(self):
+        cases = [
+            ("a climb", [("straight", {"length": 40, "rise": 8}), ("straight", {"length": 10})]),
+            ("a jump", [("straight", {"length": 10}), ("kicker", {"length": 12, "angle": 12}),
+                        ("gap", {"length": 15, "drop": 2}), ("landing", {"length": 20, "angle": 20})]),
+            ("a banked turn", [("straight", {"length": 10}), ("curve", {"radius": 30, "angle": -90, "bank": 12}),
+                               ("straight", {"length": 10})]),
+        ]
+        for what, pieces in cases:
+            with self.subTest(what):
+                t, root = self.lay(pieces)
+                road = [s for s in child(root, "Road")["children"] if not s["name"].startswith("Rail")]
+                gaps = 0
+                for a, b in zip(road, road[1:]):
+                    end, start = self.surface_ends(a)[1], self.surface_ends(b)[0]
+                    # Slabs of a turn overlap on the inside; their middles meet within a few cm.
+                    step = math.dist(end, start)
+                    if step > 1:
+                        gaps += 1
+                        self.assertGreater(step, 14, f"{a['name']} to {b['name']}")
+                    else:
+                        self.assertLess(abs(end[1] - start[1]), 0.05, f"{a['name']} to {b['name']}: a step")
+                self.assertEqual(gaps, 1 if what == "a jump" else 0)
+
+    def test_the_fall_zone_lies_under_all_the_road_and_gates_stand_on_it(self):
+        t, root = self.lay([("straight", {"length": 30}), ("curve", {"radius": 40, "angle": 180, "bank": 10}),
+                            ("straight", {"length": 30, "rise": -10})])
+        road = child(root, "Road")["children"]
+        tiles = child(root, "FallZone")["children"]
+        lowest = min(s["transform"]["position"][1] for s in road)
+        for s in road:
+            x, _, z = s["transform"]["position"]
+            self.assertTrue(any(abs(x - f["transform"]["position"][0]) <= f["transform"]["scale"][0] / 2 and
+                                abs(z - f["transform"]["position"][2]) <= f["transform"]["scale"][2] / 2
+                                for f in tiles), s["name"])
+        for f in tiles:
+            self.assertEqual(f["tag"], "StuntsFall")
+            self.assertLessEqual(max(f["transform"]["scale"][0], f["transform"]["scale"][2]), 200)
+            self.assertLess(f["transform"]["position"][1] + 5, lowest - 15)
+        # A save point is where a car stands on the road under it: a fall puts the car there.
+        gate = child(root, "SavePoints/SavePos0")
+        self.assertAlmostEqual(gate["transform"]["position"][1], t.pos[1] + track.RIDE_HEIGHT, places=2)
+        self.assertEqual(child(root, "Start"), root["children"][0])
+
+    def test_a_bad_piece_names_its_track_and_row(self):
+        cases = [
+            ({"piece": "loop", "radius": 8}, r"tracks\[0\].pieces\[1\]: unknown piece 'loop'"),
+            ({"piece": "curve", "radius": 8}, r"tracks\[0\].pieces\[1\]: missing key 'angle'"),
+            ({"piece": "gap", "length": 8, "height": 2}, r"pieces\[1\]: unknown key 'height'"),
+        ]
+        for piece, error in cases:
+            with self.subTest(piece["piece"]), self.assertRaisesRegex(GenerationError, error):
+                make_stunts_scene.lay({"name": "T", "start": [0, 50, 0], "heading": 0, "width": 10, "colour": "#888888",
+                                       "pieces": [{"piece": "straight", "length": 10}, piece, {"piece": "save"},
+                                                  {"piece": "finish"}]},
+                                      "tools/tables/stunts/tracks.json: tracks[0]")

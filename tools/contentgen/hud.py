@@ -77,17 +77,23 @@ def _arrow_button(name, label, offset, action):
                  children=[text("Label", label, size=[110, 110], font=44, bold=True, color="#1b2433")])
 
 
+def _layer(name, children, active=None):
+    """A see-through layer over the whole screen that holds controls; presses go through it
+    to whatever lies beneath (the HUD's buttons)."""
+    return ui(name, stretch=True, active=active, children=children)
+
+
 def drive_controls(name="DriveControls"):
     """The three on-screen control sets (buttons, wheel, tilt), one shown at a time."""
-    buttons = image("Buttons", "#00000000", stretch=True, children=[
+    buttons = _layer("Buttons", children=[
         _arrow_button("Left", "<", (90, 90), "Left"),
         _arrow_button("Right", ">", (230, 90), "Right"),
     ] + pedals())
-    wheel = image("Wheel", "#00000000", stretch=True, active=False, children=[
+    wheel = _layer("Wheel", active=False, children=[
         image("SteeringWheel", "#ffffffa0", anchor=(0, 0), size=(220, 220), offset=(160, 150), sprite="Circle",
               extra=[comp("SteeringWheel")]),
     ] + pedals())
-    tilt = image("Tilt", "#00000000", stretch=True, active=False, children=pedals())
+    tilt = _layer("Tilt", active=False, children=pedals())
     c = ui(name, stretch=True, comps=[comp("DrivingControls", buttonControls=ref(buttons), wheelControls=ref(wheel),
                                            tiltControls=ref(tilt))],
            children=[buttons, wheel, tilt])
@@ -103,8 +109,8 @@ def _readout(name, text_name, initial, colour, size, offset, font, bold=True, te
     return p
 
 
-def timer_panel(name="TimerPanel"):
-    return _readout(name, "Timer", "00:00", SHADE, (180, 56), (200, -40), 32, text_colour="#ffd60a")
+def timer_panel(name="TimerPanel", offset=(200, -40), active=False):
+    return _readout(name, "Timer", "00:00", SHADE, (180, 56), offset, 32, text_colour="#ffd60a", active=active)
 
 
 def progress_panel(name="CPandDistencePanel"):
@@ -122,6 +128,13 @@ def pickup_popup(name="PickScorePanel"):
     p = image(name, "#ffc300d0", anchor=(0.5, 0.5), size=(200, 70), offset=(0, 120), active=False, children=[value])
     p.text = value
     return p
+
+
+def banner(label, name="Banner", wait=1.2, colour="#ffd60a"):
+    """A big word in the middle of the screen that hides itself `wait` seconds after each
+    showing ("GO!" at a start); hidden until something shows it."""
+    return ui(name, size=(600, 160), offset=(0, 60), active=False, comps=[comp("DisableObject", wait=wait)],
+              children=[text("Label", label, size=(600, 160), font=120, bold=True, color=colour)])
 
 
 CONTROL_SCHEMES = [("CtrlButtons", "BUTTONS"), ("CtrlWheel", "WHEEL"), ("CtrlTilt", "TILT")]
@@ -156,15 +169,17 @@ def pause_menu(resume, restart, home, choose_controls, extra=(), restart_active=
     return p
 
 
-def result_screen(name, title, rows, buttons):
+def result_screen(name, title, rows, buttons, values_shown=False):
     """A win or fail screen: a label and a value per row (`rows` of (label, key); the values,
-    named by key, stay hidden until the controller fills them), then the buttons."""
+    named by key, stay hidden until the controller fills them unless `values_shown`), then the
+    buttons."""
     children = []
     values = {}
     for n, (label, key) in enumerate(rows):
         y = 90 - n * 55
         children.append(text(f"{key}Label", label, offset=(-120, y), size=(300, 44), font=26, align="MiddleLeft"))
-        values[key] = text(key, "", offset=(170, y), size=(220, 44), font=28, bold=True, color="#ffd60a", active=False)
+        values[key] = text(key, "", offset=(170, y), size=(220, 44), font=28, bold=True, color="#ffd60a",
+                           active=None if values_shown else False)
         children.append(values[key])
     p = panel(name, title, children + buttons, size=(760, 480))
     p.values = values
