@@ -3,7 +3,9 @@
 #   ./tarvelo.sh play [game options]   install what is missing, build, start the game
 #   ./tarvelo.sh test                  install, build, run every test (unit, sanitizers, play scripts)
 #   ./tarvelo.sh bench                 install, build, run every benchmark, print the figures
-#   ./tarvelo.sh fuzz SECONDS          fuzz the scene loader for SECONDS
+#   ./tarvelo.sh fuzz SECONDS          fuzz every reader of outside data, SECONDS each
+#   ./tarvelo.sh stress [KILLS]        kill the game at random moments, check nothing is lost
+#   ./tarvelo.sh soak MINUTES          random play through every scene, memory sampled
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -96,7 +98,37 @@ cmd_bench() {
 
 cmd_fuzz() {
   install_packages "${FUZZ_PACKAGES[@]}"
-  exec ./fuzz/run.sh "${1:-60}"
+  exec ./fuzz/run.sh "${1:-60}" "${@:2}"
+}
+
+cmd_stress() {
+  install_packages
+  build_main
+  ./build/tests/stress/tarvelo-stress --game build/tarvelo --flows tests/stress/flows --kills "${1:-1000}"
+}
+
+# The normal build gives the memory figure; the sanitizer build, run beside it, fails the soak
+# on any memory error, undefined behaviour or leak it finds.
+cmd_soak() {
+  local minutes=${1:-30}
+  install_packages
+  build_main
+  build_asan
+  local out
+  out=$(mktemp -d)
+  say "soak: $minutes minutes of random play through every scene, normal and sanitizer builds"
+  tests/soak/soak.sh build/tarvelo "$minutes" "$out/normal" >"$out/normal.mb" &
+  local normal=$!
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
+    tests/soak/soak.sh build-asan/tarvelo "$minutes" "$out/asan" >"$out/asan.mb" &
+  local asan=$!
+  local status=0
+  wait $normal || { echo "the normal build's soak failed; see $out/normal.log" >&2; status=1; }
+  wait $asan || { echo "the sanitizer build's soak failed; see $out/asan.log" >&2; status=1; }
+  echo "sanitizer build: resident memory grew $(cat "$out/asan.mb") MB from the second minute"
+  echo "figure soak_rss_growth $(cat "$out/normal.mb") MB"
+  [ $status -eq 0 ] && rm -rf "$out"
+  exit $status
 }
 
 case "${1:-}" in
@@ -104,8 +136,10 @@ case "${1:-}" in
   test) shift; cmd_test ;;
   bench) shift; cmd_bench ;;
   fuzz) shift; cmd_fuzz "$@" ;;
+  stress) shift; cmd_stress "$@" ;;
+  soak) shift; cmd_soak "$@" ;;
   *)
-    echo "usage: ./tarvelo.sh play|test|bench|fuzz SECONDS" >&2
+    echo "usage: ./tarvelo.sh play|test|bench|fuzz SECONDS|stress [KILLS]|soak MINUTES" >&2
     exit 2
     ;;
 esac

@@ -25,16 +25,32 @@ CommandResult NeedWords(const ScriptLine& line, size_t min, size_t max, const ch
 }
 
 
+// A scene that did not go live because its data was refused: a bad line, with the reasons.
+CommandResult RefusedScene(const std::string& target, int wanted) {
+  const Scene* active = SceneManager::ActiveScene();
+  if ((active && active->buildIndex == wanted) || SceneManager::LastErrors().empty()) return CommandResult::Done();
+  std::string why = "scene \"" + target + "\" was refused:";
+  for (const std::string& e : SceneManager::LastErrors()) why += "\n  " + e;
+  return CommandResult::Bad(why);
+}
+
 CommandResult LoadSceneCommand(const ScriptLine& line) {
   if (auto r = NeedWords(line, 1, 1, "scene NAME|POSITION"); Failed(r)) return r;
   const std::string& target = line.words[1];
-  long index = -1;
-  const bool byIndex = PlayScript::ParseInt(target, index);
-  const bool ok = byIndex ? SceneManager::LoadScene(static_cast<int>(index)) : SceneManager::LoadScene(target);
+  long wide = 0;
+  int index = -1;
+  const bool byIndex = PlayScript::ParseInt(target, wide);
+  if (byIndex && !PlayScript::ParseInt(target, index)) {
+    return CommandResult::Bad("build position " + target + " is out of range");
+  }
+  const bool ok = byIndex ? SceneManager::LoadScene(index) : SceneManager::LoadScene(target);
   if (!ok) return CommandResult::Bad("no scene \"" + target + "\" in the scene list");
-  // Loads happen at the end of the frame; the script goes on once the frame has run.
+  // Loads happen at the end of the frame; the script goes on once the frame has run, unless
+  // the scene was refused.
   const uint64_t frame = Time::FrameCount();
-  return CommandResult::WaitUntil([frame] { return Time::FrameCount() > frame; });
+  const int wanted = byIndex ? index : SceneManager::BuildIndexOf(target);
+  return CommandResult::WaitThen([frame] { return Time::FrameCount() > frame; },
+                                 [target, wanted] { return RefusedScene(target, wanted); });
 }
 
 CommandResult WaitGame(const ScriptLine& line) {
@@ -67,9 +83,13 @@ CommandResult PrefSet(const ScriptLine& line) {
   const std::string& kind = line.words[2];
   const std::string& value = line.words[3];
   if (kind == "int") {
-    long v = 0;
-    if (!PlayScript::ParseInt(value, v)) return CommandResult::Bad("\"" + value + "\" is not a whole number");
-    Prefs::SetInt(key, static_cast<int>(v));
+    long wide = 0;
+    int v = 0;
+    if (!PlayScript::ParseInt(value, wide)) return CommandResult::Bad("\"" + value + "\" is not a whole number");
+    if (!PlayScript::ParseInt(value, v)) {
+      return CommandResult::Bad(value + " is out of the stored whole numbers' range (-2147483648 to 2147483647)");
+    }
+    Prefs::SetInt(key, v);
   } else if (kind == "float") {
     float v = 0;
     if (!PlayScript::ParseFloat(value, v)) return CommandResult::Bad("\"" + value + "\" is not a number");

@@ -3,7 +3,10 @@
 // as it reads a player.
 #include <cmath>
 #include <memory>
+#include <set>
 #include <string>
+
+#include <SDL.h>
 
 #include "app/PlayScript.h"
 #include "engine/core/Time.h"
@@ -15,11 +18,26 @@ namespace {
 
 bool IsOff(const std::string& word) { return word == "off" || word == "clear"; }
 
+// A key a keyboard has: the names SDL gives its keys (as the window feeds them), in the
+// input layer's spelling.
+bool KnownKey(const std::string& word) {
+  static const std::set<std::string, std::less<>> names = [] {
+    std::set<std::string, std::less<>> all;
+    for (int code = 0; code < SDL_NUM_SCANCODES; ++code) {
+      const char* name = SDL_GetScancodeName(static_cast<SDL_Scancode>(code));
+      if (name && *name) all.insert(Input::KeyName(name));
+    }
+    return all;
+  }();
+  const std::string key = Input::KeyName(word);
+  return !key.empty() && names.contains(key);
+}
+
 CommandResult Key(const ScriptLine& line) {
   if (auto r = Usage(line, 2, "key NAME down|up"); Failed(r)) return r;
   const std::string& state = line.words[2];
   if (state != "down" && state != "up") return CommandResult::Bad("key needs down or up");
-  if (Input::KeyName(line.words[1]).empty()) return CommandResult::Bad("key needs a key name");
+  if (!KnownKey(line.words[1])) return CommandResult::Bad("\"" + line.words[1] + "\" is not a key name");
   InputFeed::Key(line.words[1], state == "down");
   return CommandResult::Done();
 }
@@ -30,7 +48,7 @@ CommandResult Hold(const ScriptLine& line) {
   const std::string key = line.words[1];
   float seconds = 0;
   if (!PlayScript::ParseFloat(line.words[2], seconds) || seconds < 0) return CommandResult::Bad("hold needs seconds");
-  if (Input::KeyName(key).empty()) return CommandResult::Bad("hold needs a key name");
+  if (!KnownKey(key)) return CommandResult::Bad("\"" + key + "\" is not a key name");
   InputFeed::Key(key, true);
   const double until = Time::TimeSinceStart() + seconds;
   const uint64_t pressedAt = Time::FrameCount();

@@ -15,8 +15,10 @@
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
+#include "engine/core/StoredFiles.h"
 #include "engine/data/Content.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/prefs/StorageFaults.h"
 #include "game/career/ProgressFile.h"
 
 namespace fs = std::filesystem;
@@ -50,6 +52,12 @@ int PrintProgress(const std::string& path) {
 
 int Run(const Options& options, const char* argv0) {
   if (!options.dataDir.empty()) Application::SetDataFolder(options.dataDir);
+  StoreTrace::SetEnabled(options.traceStores);
+  if (!options.storageFault.empty()) {
+    StorageFaults::Kind fault = StorageFaults::Kind::None;
+    StorageFaults::Parse(options.storageFault, fault);
+    StorageFaults::Set(fault);
+  }
   Log::OpenFile(Application::DataFolder() + "/tarvelo.log");
   Application::SetHeadless(options.headless);
   SetUpSound(options.headless);
@@ -76,10 +84,16 @@ int Run(const Options& options, const char* argv0) {
   PlayScript* scriptPtr = options.script.empty() ? nullptr : &script;
 
   const std::string& start = options.scene;
-  long index = 0;
+  long wide = 0;
+  int index = 0;
+  const bool byIndex = !start.empty() && PlayScript::ParseInt(start, wide);
+  if (byIndex && !PlayScript::ParseInt(start, index)) {
+    std::cerr << "build position " << start << " is out of range\n";
+    return 2;
+  }
   const bool ok = start.empty() ? SceneManager::LoadScene(0)
-                  : PlayScript::ParseInt(start, index) ? SceneManager::LoadScene(static_cast<int>(index))
-                                                       : SceneManager::LoadScene(start);
+                  : byIndex     ? SceneManager::LoadScene(index)
+                                : SceneManager::LoadScene(start);
   if (!ok) {
     std::cerr << "no scene \"" << start << "\" to start in\n";
     return 2;
@@ -87,12 +101,15 @@ int Run(const Options& options, const char* argv0) {
 
   int code = 0;
   if (options.headless) {
+    StopHeadlessOnSignals();
     code = RunHeadless(options, scriptPtr);
   } else {
     code = RunWindowed(options, scriptPtr);
   }
   Runtime::ApplicationQuit();
   Prefs::Save();
+  // The most bytes the settings store's files took on disk at once in this run.
+  if (options.traceStores) std::cout << "store-space prefs " << StorageFaults::PeakBytes() << std::endl;
   return code;
 }
 

@@ -76,7 +76,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
       }
     } else if (a == "--fixed-dt") {
       if (!value(v)) return false;
-      if (!ParseFloat(v, o.fixedDt) || o.fixedDt <= 0 || o.fixedDt > 1) {
+      if (!ParseFloat(v, o.fixedDt) || !std::isfinite(o.fixedDt) || o.fixedDt <= 0 || o.fixedDt > 1) {
         error = "--fixed-dt needs seconds between 0 and 1, not \"" + v + "\"";
         return false;
       }
@@ -102,6 +102,16 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
         return false;
       }
       o.renderScale = std::clamp(o.renderScale, 0.25f, 1.0f);
+    } else if (a == "--storage-fault") {
+      if (!value(o.storageFault)) return false;
+      if (o.storageFault != "full" && o.storageFault != "read-only" && o.storageFault != "write-error") {
+        error = "--storage-fault needs full, read-only or write-error, not \"" + o.storageFault + "\"";
+        return false;
+      }
+    } else if (a == "--trace-stores") {
+      o.traceStores = true;
+    } else if (a == "--real-time") {
+      o.realTime = true;
     } else {
       error = "unknown option \"" + a + "\" (see --help)";
       return false;
@@ -129,6 +139,12 @@ std::string UsageText() {
   --render-scale S      draw the 3D scene at S (0.25 to 1) of the window's size and
                         stretch it; the UI stays sharp (for this run; the stored
                         setting is "RenderScale")
+  --storage-fault KIND  run as if the disk under the settings store were full,
+                        read-only or failing (full, read-only, write-error)
+  --real-time           a headless run keeps to the clock (soak runs), not as fast
+                        as it can
+  --trace-stores        print every write to a stored file as it is committed
+                        (the kill-point harness reads this)
   --version             print the version
   --help                this text
 )";

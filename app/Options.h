@@ -25,6 +25,9 @@ struct Options {
   int width = 0;
   int height = 0;
   float renderScale = -1;  // share of the window's pixels the 3D scene is drawn at; -1: the setting
+  std::string storageFault;  // a simulated disk fault beneath the settings store from the start
+  bool traceStores = false;  // print each write to a stored file as it is committed
+  bool realTime = false;     // a headless run keeps to the clock: one fixed frame time per frame
 };
 
 // Returns false with a message for an unknown option or a bad value.

@@ -5,9 +5,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <utility>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -65,13 +67,18 @@ void PlayScript::RegisterCommand(const std::string& name, CommandHandler handler
 bool PlayScript::HasCommand(const std::string& name) { return Commands().count(name) > 0; }
 
 bool PlayScript::LoadFile(const std::string& path, std::string& error) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    error = "play script \"" + path + "\" is a folder, not a file";
+    return false;
+  }
   std::ifstream in(path);
-  if (!in) {
+  std::stringstream text;
+  if (in) text << in.rdbuf();
+  if (!in || in.bad()) {
     error = "cannot read play script \"" + path + "\"";
     return false;
   }
-  std::stringstream text;
-  text << in.rdbuf();
   return LoadText(text.str(), error);
 }
 
@@ -100,6 +107,9 @@ bool PlayScript::LoadText(const std::string& text, std::string& error) {
     if (!line.words.empty()) lines_.push_back(std::move(line));
   }
   next_ = 0;
+  waiting_ = nullptr;
+  waitingVerdict_ = nullptr;
+  then_ = nullptr;
   finished_ = false;
   exitCode_ = 0;
   return true;
@@ -129,6 +139,11 @@ bool PlayScript::ParseInt(const std::string& text, long& out) {
   return ec == std::errc() && end == text.data() + text.size();
 }
 
+bool PlayScript::ParseInt(const std::string& text, int& out) {
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  return ec == std::errc() && end == text.data() + text.size();
+}
+
 GameObject* PlayScript::FindPath(const std::string& path) { return FindObject(path, true); }
 
 void PlayScript::Stop(int code, const ScriptLine* line, const std::string& message) {
@@ -138,6 +153,21 @@ void PlayScript::Stop(int code, const ScriptLine* line, const std::string& messa
     std::cout << (code == 1 ? "FAILED" : "ERROR") << " line " << line->number << ": " << line->text << "\n"
               << "  " << message << std::endl;
   }
+}
+
+bool PlayScript::Settle(const CommandResult& result, const ScriptLine& line) {
+  switch (result.kind) {
+    case CommandResult::Kind::Failed:
+      Stop(1, &line, result.message);
+      return false;
+    case CommandResult::Kind::Error:
+      Stop(2, &line, result.message);
+      return false;
+    case CommandResult::Kind::Done:
+    case CommandResult::Kind::Wait:
+      break;
+  }
+  return true;
 }
 
 bool PlayScript::FailedVerdict(const ScriptLine& line, const std::shared_ptr<const std::string>& verdict) {
@@ -154,29 +184,27 @@ PlayScript::Status PlayScript::Tick() {
     const std::shared_ptr<const std::string> verdict = std::move(waitingVerdict_);
     waitingVerdict_ = nullptr;
     if (FailedVerdict(lines_[waitingLine_], verdict)) return Status::Finished;
+    if (then_) {
+      const CommandResult after = std::exchange(then_, nullptr)();
+      if (!Settle(after, lines_[waitingLine_])) return Status::Finished;
+    }
   }
   while (next_ < lines_.size()) {
-    const ScriptLine& line = lines_[next_++];
+    const size_t at = next_++;
+    const ScriptLine& line = lines_[at];
     CommandResult result = Run(line);
-    switch (result.kind) {
-      case CommandResult::Kind::Done:
-        if (finished_) return Status::Finished;
-        break;
-      case CommandResult::Kind::Wait:
-        if (result.until && !result.until()) {
-          waiting_ = std::move(result.until);
-          waitingVerdict_ = std::move(result.verdict);
-          waitingLine_ = next_ - 1;
-          return Status::Running;
-        }
-        if (FailedVerdict(line, result.verdict)) return Status::Finished;
-        break;
-      case CommandResult::Kind::Failed:
-        Stop(1, &line, result.message);
-        return Status::Finished;
-      case CommandResult::Kind::Error:
-        Stop(2, &line, result.message);
-        return Status::Finished;
+    if (!Settle(result, line)) return Status::Finished;
+    if (result.kind == CommandResult::Kind::Done && finished_) return Status::Finished;
+    if (result.kind == CommandResult::Kind::Wait) {
+      if (result.until && !result.until()) {
+        waiting_ = std::move(result.until);
+        waitingVerdict_ = std::move(result.verdict);
+        then_ = std::move(result.then);
+        waitingLine_ = at;
+        return Status::Running;
+      }
+      if (FailedVerdict(line, result.verdict)) return Status::Finished;
+      if (result.then && !Settle(result.then(), line)) return Status::Finished;
     }
   }
   finished_ = true;

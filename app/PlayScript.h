@@ -28,17 +28,23 @@ struct CommandResult {
   std::function<bool()> until;  // for Wait: the script goes on when this returns true
   // For Wait: read when the wait ends; a text there fails the line (exit code 1) with it.
   std::shared_ptr<const std::string> verdict;
+  // For Wait: what the line comes to once the wait is over (a load that was refused, ...).
+  std::function<CommandResult()> then;
 
   static CommandResult Done() { return {}; }
-  static CommandResult WaitUntil(std::function<bool()> done) { return {Kind::Wait, {}, std::move(done), {}}; }
+  static CommandResult WaitUntil(std::function<bool()> done) { return {Kind::Wait, {}, std::move(done), {}, {}}; }
   // A wait that may end in a failed expectation: whatever `why` holds once `done` returns true.
   static CommandResult WaitThenCheck(std::function<bool()> done, std::shared_ptr<const std::string> why) {
-    return {Kind::Wait, {}, std::move(done), std::move(why)};
+    return {Kind::Wait, {}, std::move(done), std::move(why), {}};
+  }
+  // A wait whose line then ends as `after` says (done, failed or bad).
+  static CommandResult WaitThen(std::function<bool()> done, std::function<CommandResult()> after) {
+    return {Kind::Wait, {}, std::move(done), {}, std::move(after)};
   }
   // A failed expectation: exit code 1.
-  static CommandResult Fail(std::string why) { return {Kind::Failed, std::move(why), {}, {}}; }
+  static CommandResult Fail(std::string why) { return {Kind::Failed, std::move(why), {}, {}, {}}; }
   // A bad line or a missing object: exit code 2.
-  static CommandResult Bad(std::string why) { return {Kind::Error, std::move(why), {}, {}}; }
+  static CommandResult Bad(std::string why) { return {Kind::Error, std::move(why), {}, {}, {}}; }
 };
 
 // Done when the line has exactly `words` words after the command, else a bad line showing
@@ -71,10 +77,15 @@ class PlayScript {
   static bool ParseBool(const std::string& text, bool& out);
   static bool ParseFloat(const std::string& text, float& out);
   static bool ParseInt(const std::string& text, long& out);
+  // A whole number that fits the game's 32-bit ints (the store's, build positions); false for
+  // anything outside, never wrapped.
+  static bool ParseInt(const std::string& text, int& out);
 
  private:
   CommandResult Run(const ScriptLine& line);
   void Stop(int code, const ScriptLine* line, const std::string& message);
+  // Stops on a failed or bad result; true when the script goes on.
+  bool Settle(const CommandResult& result, const ScriptLine& line);
   // After a wait: fails the waiting line when its verdict holds a text.
   bool FailedVerdict(const ScriptLine& line, const std::shared_ptr<const std::string>& verdict);
 
@@ -82,6 +93,7 @@ class PlayScript {
   size_t next_ = 0;
   std::function<bool()> waiting_;
   std::shared_ptr<const std::string> waitingVerdict_;
+  std::function<CommandResult()> then_;
   size_t waitingLine_ = 0;
   bool finished_ = false;
   int exitCode_ = 0;

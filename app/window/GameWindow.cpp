@@ -14,6 +14,7 @@
 
 #include "app/WindowLayer.h"
 #include "app/window/GlUtil.h"
+#include "app/window/NoticeRenderer.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
@@ -338,6 +339,7 @@ void GameWindow::Render() {
   const ImGuiIO& io = ImGui::GetIO();
   const float ratio = io.DisplayFramebufferScale.x > 0 ? io.DisplayFramebufferScale.x : 1.0f;
   ui_.Build(*ImGui::GetBackgroundDrawList(), width_, height_, ratio, Time::RealTimeSinceStart());
+  DrawNotices(*ImGui::GetForegroundDrawList(), ui_.Regular(), width_, height_, ratio, Time::RealTimeSinceStart());
   ImGui::Render();
   glViewport(0, 0, width_, height_);
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());

@@ -27,6 +27,20 @@ struct ContentLibrary::ResourceEntry {
 
 namespace {
 
+// Levels and objects of a tree, walked without recursion.
+ContentLibrary::TemplateSize Measure(GameObject& root) {
+  ContentLibrary::TemplateSize size;
+  std::vector<std::pair<Transform*, int>> open = {{&root.transform(), 1}};
+  while (!open.empty()) {
+    auto [t, level] = open.back();
+    open.pop_back();
+    ++size.objects;
+    size.levels = std::max(size.levels, level);
+    for (Transform* child : t->Children()) open.emplace_back(child, level + 1);
+  }
+  return size;
+}
+
 void Report(const std::vector<std::string>& messages, std::vector<std::string>* errors) {
   if (errors) {
     errors->insert(errors->end(), messages.begin(), messages.end());
@@ -58,6 +72,7 @@ void ContentLibrary::Clear() {
   // Resources may hold handles to templates; handles read empty once their target is gone.
   resources_.clear();
   templates_.clear();
+  sizes_.clear();
 }
 
 size_t ContentLibrary::TemplateCount() const {
@@ -87,20 +102,31 @@ GameObject* ContentLibrary::Template(std::string_view name, std::vector<std::str
     return it->second->root;
   }
   if (!detail::SafeName(name)) return nullptr;
+  const std::string path = dir_ + "/templates/" + std::string(name) + ".json";
+  if (loadingTemplates_ >= kMaxTemplateNesting) {
+    // Not remembered: the same template may load fine from a shallower place.
+    Report({path + ": templates are nested deeper than " + std::to_string(kMaxTemplateNesting) +
+            " levels (each containing the next)"},
+           errors);
+    return nullptr;
+  }
   auto& entry = templates_[std::string(name)];
   entry = std::make_unique<TemplateEntry>();
   TemplateEntry* e = entry.get();  // the map may grow while nested templates load
-  const std::string path = dir_ + "/templates/" + std::string(name) + ".json";
   std::string text;
   if (!detail::ReadTextFile(path, text)) return nullptr;
   e->loading = true;
   e->scene = std::make_unique<Scene>("template " + std::string(name), -1);
   std::vector<std::string> messages;
+  ++loadingTemplates_;
   e->root = detail::LoadTemplateText(*this, path, text, *e->scene, messages);
+  --loadingTemplates_;
   e->loading = false;
   if (!e->root) {
     e->scene.reset();
     Report(messages, errors);
+  } else {
+    sizes_[e->root] = Measure(*e->root);
   }
   return e->root;
 }
@@ -172,6 +198,11 @@ const void* ContentLibrary::Resource(std::string_view name, std::type_index type
   if (actualType) *actualType = it != resources_.end() && it->second->type ? it->second->type->name : std::string();
   if (!info || info->type != type) return nullptr;
   return it->second->object.get();
+}
+
+ContentLibrary::TemplateSize ContentLibrary::SizeOf(const GameObject* root) const {
+  auto it = sizes_.find(root);
+  return it == sizes_.end() ? TemplateSize{} : it->second;
 }
 
 std::string ContentLibrary::TemplateName(const GameObject* root) const {

@@ -18,6 +18,13 @@ namespace tarvelo {
 
 struct TypeInfo;
 
+// Limits of what one file may build, whatever it copies: objects nest at most this deep
+// (template copies count with their own levels), a scene or a template expands to at most this
+// many objects, and templates inside templates go at most this deep.
+constexpr int kMaxObjectDepth = 128;
+constexpr size_t kMaxObjectsPerFile = 100000;
+constexpr int kMaxTemplateNesting = 128;
+
 class ContentLibrary {
  public:
   explicit ContentLibrary(std::string dir);
@@ -35,6 +42,17 @@ class ContentLibrary {
   const void* Resource(std::string_view name, std::type_index type, std::vector<std::string>* errors,
                        std::string* actualType = nullptr, bool* exists = nullptr);
   bool TemplateFileExists(std::string_view name) const;
+  // The levels (1 for a single object) and the objects of a loaded template root; {0, 0} for
+  // anything else.
+  struct TemplateSize {
+    int levels = 0;
+    size_t objects = 0;
+  };
+  TemplateSize SizeOf(const GameObject* root) const;
+  // The most objects one scene or template file may expand to (kMaxObjectsPerFile unless a
+  // tool or test sets another).
+  size_t ObjectLimit() const { return objectLimit_; }
+  void SetObjectLimit(size_t limit) { objectLimit_ = limit; }
   // Loads a resource of whatever type its file names; null (with messages) when it does not load.
   const TypeInfo* ResourceType(std::string_view name, std::vector<std::string>* errors);
   // The name of a template root or a loaded resource; empty when it is neither.
@@ -58,6 +76,9 @@ class ContentLibrary {
   std::string dir_;
   std::map<std::string, std::unique_ptr<TemplateEntry>, std::less<>> templates_;
   std::map<std::string, std::unique_ptr<ResourceEntry>, std::less<>> resources_;
+  std::map<const GameObject*, TemplateSize> sizes_;  // by template root
+  int loadingTemplates_ = 0;  // templates being loaded inside one another now
+  size_t objectLimit_ = kMaxObjectsPerFile;
 };
 
 // The library game code reads from (set by LoadSceneList, or SetContentDir; default "content").

@@ -157,6 +157,19 @@ bool ReadDecimal(const JsonValue& j, double& out, ReadContext& ctx) {
   return true;
 }
 
+bool FitsFloat(const JsonValue& j) { return std::fabs(j.AsDouble()) <= static_cast<double>(std::numeric_limits<float>::max()); }
+
+bool ReadFloatValue(const JsonValue& j, float& out, ReadContext& ctx) {
+  double v = 0;
+  if (!ReadDecimal(j, v, ctx)) return false;
+  if (!FitsFloat(j)) {
+    ctx.Error("decimal " + Quote(j) + " out of range");
+    return false;
+  }
+  out = static_cast<float>(v);
+  return true;
+}
+
 bool ReadBool(const JsonValue& j, bool& out, ReadContext& ctx) {
   if (!j.is_boolean()) {
     ctx.Error("expected a bool (true or false)" + Got(j));
@@ -249,6 +262,13 @@ bool ReadFloats(const JsonValue& j, float* out, size_t n, ReadContext& ctx) {
     ctx.Error("expected a list of " + std::to_string(n) + " numbers" + Got(j));
     return false;
   }
+  for (size_t i = 0; i < n; ++i) {
+    if (!FitsFloat(j[i])) {
+      Where at(ctx, i);
+      ctx.Error("decimal " + Quote(j[i]) + " out of range");
+      return false;
+    }
+  }
   for (size_t i = 0; i < n; ++i) out[i] = j[i].AsFloat();
   return true;
 }
@@ -294,7 +314,7 @@ bool ReadColor(const JsonValue& j, Color& out, ReadContext& ctx) {
     }
   } else if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
     bool ok = true;
-    for (const JsonValue v : j) ok = ok && v.is_number();
+    for (const JsonValue v : j) ok = ok && v.is_number() && FitsFloat(v);
     if (ok) {
       out = Color(j[0].AsFloat(), j[1].AsFloat(), j[2].AsFloat(), j.size() == 4 ? j[3].AsFloat() : 1.f);
       return true;
@@ -329,6 +349,7 @@ Json WriteRotation(const glm::quat& q) {
 
 void ReadFields(const JsonValue& j, const TypeInfo& info, void* self, ReadContext& ctx) {
   if (!CheckObject(j, ctx)) return;
+  const size_t before = ctx.ErrorCount();
   for (auto it = j.begin(); it != j.end(); ++it) {
     void* owner = self;
     const FieldInfo* field = info.FindField(it.key(), owner);
@@ -339,6 +360,8 @@ void ReadFields(const JsonValue& j, const TypeInfo& info, void* self, ReadContex
     Where at(ctx, field->name);
     field->read(it.value(), owner, ctx);
   }
+  // Limits are checked on what was read; a field that did not read already has its message.
+  if (ctx.ErrorCount() == before) info.Check(self, ctx);
 }
 
 void ReadFields(const Json& j, const TypeInfo& info, void* self, ReadContext& ctx) {
@@ -512,7 +535,7 @@ bool ReadBindings(const JsonValue& j, std::vector<BoundCall>& out, ArgKind event
         break;
       }
       case ArgKind::Float:
-        if (!a.is_number()) {
+        if (!a.is_number() || !FitsFloat(a)) {
           ctx.Error(wrong);
           continue;
         }

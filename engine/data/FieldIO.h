@@ -157,6 +157,8 @@ const char* JsonKindName(const JsonValue& j);
 
 bool ReadInteger(const JsonValue& j, long long& out, long long lo, long long hi, ReadContext& ctx);
 bool ReadDecimal(const JsonValue& j, double& out, ReadContext& ctx);
+// A decimal for a float field: refused when beyond a float's range rather than made infinite.
+bool ReadFloatValue(const JsonValue& j, float& out, ReadContext& ctx);
 bool ReadBool(const JsonValue& j, bool& out, ReadContext& ctx);
 bool ReadString(const JsonValue& j, std::string& out, ReadContext& ctx);
 bool ReadEnum(const JsonValue& j, std::type_index type, int& out, ReadContext& ctx);
@@ -235,6 +237,8 @@ void ReadValue(const JsonValue& j, F& out, ReadContext& ctx) {
                              ? std::numeric_limits<long long>::max()
                              : static_cast<long long>(std::numeric_limits<F>::max());
     if (ReadInteger(j, v, lo, hi, ctx)) out = static_cast<F>(v);
+  } else if constexpr (std::is_same_v<F, float>) {
+    ReadFloatValue(j, out, ctx);
   } else if constexpr (std::is_floating_point_v<F>) {
     double v = 0;
     if (ReadDecimal(j, v, ctx)) out = static_cast<F>(v);

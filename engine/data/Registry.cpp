@@ -1,5 +1,7 @@
 #include "engine/data/Registry.h"
 
+#include <cstdio>
+
 #include <charconv>
 #include <unordered_map>
 
@@ -100,6 +102,21 @@ void TypeInfo::ForEachField(const void* self, const std::function<void(const Fie
   }
   for (auto& f : fields) fn(f, self);
 }
+
+void TypeInfo::Check(const void* self, ReadContext& ctx) const {
+  for (auto& base : bases) {
+    if (const TypeInfo* info = Registry::Find(base.type)) info->Check(base.cast(const_cast<void*>(self)), ctx);
+  }
+  for (auto& check : checks) check(self, ctx);
+}
+
+namespace detail {
+std::string NumberText(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.6g", v);
+  return text;
+}
+}  // namespace detail
 
 const TypeInfo* Registry::Find(std::string_view name) {
   auto& s = S();

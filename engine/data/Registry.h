@@ -35,6 +35,11 @@ namespace tarvelo {
 
 const char* ArgKindName(ArgKind kind);
 
+namespace detail {
+// A number as messages show it (up to six significant digits).
+std::string NumberText(double v);
+}  // namespace detail
+
 struct FieldInfo {
   std::string name;
   std::function<void(const JsonValue&, void* self, ReadContext&)> read;
@@ -48,6 +53,10 @@ struct OperationInfo {
   std::function<void(void* self, const Value&)> call;
 };
 
+// A check of a whole record or component once its fields are read from a file: limits of
+// numbers that size memory, sums of several fields. It reports through ctx.Error.
+using RecordCheck = std::function<void(const void* self, ReadContext& ctx)>;
+
 struct TypeInfo {
   std::string name;
   std::type_index type = typeid(void);
@@ -58,6 +67,7 @@ struct TypeInfo {
   std::function<std::shared_ptr<void>(const void*)> copyRecord;  // records: a copy of one
   std::deque<FieldInfo> fields;
   std::deque<OperationInfo> operations;
+  std::vector<RecordCheck> checks;
   struct Base {
     std::type_index type;
     void* (*cast)(void*);
@@ -69,6 +79,8 @@ struct TypeInfo {
   const OperationInfo* FindOperation(std::string_view opName, void*& self) const;
   // Every field, bases first, with `self` adjusted for each.
   void ForEachField(const void* self, const std::function<void(const FieldInfo&, const void*)>& fn) const;
+  // Runs the checks of the bases, then this type's own.
+  void Check(const void* self, ReadContext& ctx) const;
 };
 
 struct EnumInfo {
@@ -107,6 +119,31 @@ class TypeBuilder {
           return WriteValue(static_cast<const T*>(self)->*member, ctx);
         },
         &ShapeOf<F>()});
+    return *this;
+  }
+
+  // Keeps a whole-number or decimal field from a file within lo..hi (counts, sizes, lengths
+  // that memory is made for); a value outside is refused with a message naming the field.
+  template <class F, class C>
+  TypeBuilder& Range(std::string name, F C::*member, F lo, F hi) {
+    static_assert(std::is_arithmetic_v<F>, "ranges are for numbers");
+    info_.checks.push_back([name = std::move(name), member, lo, hi](const void* self, ReadContext& ctx) {
+      const F v = static_cast<const T*>(self)->*member;
+      if (!(v >= lo && v <= hi)) {
+        Where at(ctx, name);
+        ctx.Error(detail::NumberText(static_cast<double>(v)) + " is out of range (" +
+                  detail::NumberText(static_cast<double>(lo)) + " to " + detail::NumberText(static_cast<double>(hi)) + ")");
+      }
+    });
+    return *this;
+  }
+
+  // A check of the whole record once its fields are read (limits that depend on several
+  // fields); it reports with ctx.Error.
+  TypeBuilder& Check(std::function<void(const T&, ReadContext&)> check) {
+    info_.checks.push_back([check = std::move(check)](const void* self, ReadContext& ctx) {
+      check(*static_cast<const T*>(self), ctx);
+    });
     return *this;
   }
 

@@ -12,7 +12,7 @@ namespace tarvelo {
 
 namespace {
 
-constexpr int kMaxDepth = 128;
+constexpr int kMaxDepth = kMaxObjectDepth;
 
 bool IsIdentity(const Transform& t) {
   return t.LocalPosition() == glm::vec3(0) && t.LocalRotation() == glm::quat(1, 0, 0, 0) && t.LocalScale() == glm::vec3(1);
@@ -100,6 +100,7 @@ class TreeLoader {
       Error(where, "objects are nested deeper than " + std::to_string(kMaxDepth) + " levels");
       return nullptr;
     }
+    if (full_) return nullptr;
     std::string name = "GameObject";
     bool named = false;
     if (auto n = j.find("name"); n != j.end()) {
@@ -124,6 +125,21 @@ class TreeLoader {
       templateRoot = ctx.ResolveTemplate(templateName.str());
       if (!templateRoot) return nullptr;
       if (!named) name = templateRoot->name;
+      // A copy brings its own levels and objects: the file's limits count them all.
+      const ContentLibrary::TemplateSize size = content_.SizeOf(templateRoot);
+      if (depth + size.levels > kMaxDepth) {
+        ctx.Error("objects are nested deeper than " + std::to_string(kMaxDepth) + " levels with the " +
+                  std::to_string(size.levels) + " of template \"" + templateName.AsString() + "\"");
+        return nullptr;
+      }
+      if (!Count(size.objects)) {
+        ctx.Error(TooMany() + " with this copy of template \"" + templateName.AsString() + "\" (" +
+                  std::to_string(size.objects) + " objects)");
+        return nullptr;
+      }
+    } else if (!Count(1)) {
+      Error(parentPath.empty() ? name : parentPath + "/" + name, TooMany());
+      return nullptr;
     }
     const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
     for (auto it = j.begin(); it != j.end(); ++it) {
@@ -176,6 +192,20 @@ class TreeLoader {
       }
     }
     return o;
+  }
+
+  // Counts objects against the file's limit; past it nothing more is built (and the one
+  // object that went over is the one reported).
+  bool Count(size_t more) {
+    if (objects_ + more <= content_.ObjectLimit()) {
+      objects_ += more;
+      return true;
+    }
+    full_ = true;
+    return false;
+  }
+  std::string TooMany() const {
+    return "the file expands to more than " + std::to_string(content_.ObjectLimit()) + " objects";
   }
 
   ReadContext Context(const std::string& path, const std::string& typeName) {
@@ -265,6 +295,8 @@ class TreeLoader {
   ObjectIndex index_;
   std::vector<Pending> pending_;
   GameObject* holder_ = nullptr;
+  size_t objects_ = 0;
+  bool full_ = false;  // the object limit was reached: nothing more is built
 };
 
 }  // namespace

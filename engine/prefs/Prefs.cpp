@@ -2,11 +2,15 @@
 
 #include <sqlite3.h>
 
-#include <cassert>
 #include <algorithm>
+#include <cassert>
+#include <cctype>
+#include <cerrno>
+#include <charconv>
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -16,7 +20,10 @@
 #include "engine/core/Application.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Log.h"
+#include "engine/core/Notice.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/StoredFiles.h"
+#include "engine/prefs/StorageFaults.h"
 
 namespace tarvelo {
 namespace {
@@ -27,20 +34,40 @@ namespace fs = std::filesystem;
 enum Kind : int { kInt = 0, kFloat = 1, kText = 2 };
 using Value = std::variant<int, float, std::string>;
 
+// The journal is folded into the file every this many pages (1 KB each) and kept at most this
+// big afterwards, so a write never needs more than about that much free space beyond the file.
+constexpr int kCheckpointPages = 128;
+constexpr int kJournalLimitBytes = 128 * 1024;
+constexpr const char* kStoreName = "prefs";
+
 struct KeyHash {
   using is_transparent = void;
   size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
 };
 using ValueMap = std::unordered_map<std::string, Value, KeyHash, std::equal_to<>>;
 
+// Why writes cannot be saved at the moment.
+enum class Trouble { None, Full, ReadOnly, IoError, Busy, Unusable };
+
 struct Store {
-  sqlite3* db = nullptr;
+  sqlite3* db = nullptr;  // a connection that can take writes, or none
   sqlite3_stmt* put = nullptr;
   sqlite3_stmt* erase = nullptr;
   sqlite3_stmt* eraseAll = nullptr;
   ValueMap values;
+  // Keys whose value in memory (or whose removal) is not in the file yet, and a DeleteAll not
+  // in the file yet (it comes before the keys).
+  std::set<std::string, std::less<>> dirty;
+  bool clearPending = false;
   std::string path;
   bool open = false;
+  Trouble trouble = Trouble::None;
+  std::string troubleDetail;
+  // The stored values could not be read at start: this run's changes were made without them,
+  // so they never go over a file that holds values.
+  bool detached = false;
+  bool movedAside = false;
+  bool checkpointWarned = false;
   std::thread::id owner;
   int pauseListener = 0;
   int quitListener = 0;
@@ -56,6 +83,8 @@ struct Store {
     if (db) sqlite3_close(db);
     db = nullptr;
   }
+
+  bool Pending() const { return clearPending || !dirty.empty(); }
 };
 
 Store& S() {
@@ -87,25 +116,61 @@ std::string QueryText(sqlite3* db, const char* sql) {
   return text;
 }
 
-enum class OpenResult { kOk, kUnreadable, kBusy };
+// ---- values as text, for the stored-file list and the write trace ----
 
-bool LoadValues(Store& s) {
+std::string ValueText(const Value& v) {
+  if (const int* i = std::get_if<int>(&v)) return "int " + std::to_string(*i);
+  if (const float* f = std::get_if<float>(&v)) {
+    char text[32];
+    auto [end, ec] = std::to_chars(text, text + sizeof text, *f);
+    return "float " + std::string(text, ec == std::errc() ? end : text);
+  }
+  return "text " + std::get<std::string>(v);
+}
+
+// ---- opening ----
+
+// What one attempt to open the file for writing found.
+struct Attempt {
+  bool ok = false;
+  int rc = SQLITE_OK;   // extended result code of the failure
+  int sysErrno = 0;
+  bool corrupt = false;  // SQLite itself says the file is no database or is damaged
+  std::string message;
+};
+
+bool IsCorruptCode(int rc) {
+  const int primary = rc & 0xff;
+  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+Attempt Failure(sqlite3* db, int rc = 0) {
+  Attempt a;
+  a.rc = rc ? rc : (db ? sqlite3_extended_errcode(db) : SQLITE_CANTOPEN);
+  a.sysErrno = db ? sqlite3_system_errno(db) : 0;
+  if (a.sysErrno == 0) a.sysErrno = StorageFaults::LastError();
+  a.corrupt = IsCorruptCode(a.rc);
+  a.message = db && !rc ? sqlite3_errmsg(db) : sqlite3_errstr(a.rc);
+  return a;
+}
+
+bool LoadValues(sqlite3* db, ValueMap& out) {
   sqlite3_stmt* stmt = nullptr;
-  if (sqlite3_prepare_v2(s.db, "SELECT key, kind, value FROM prefs", -1, &stmt, nullptr) != SQLITE_OK) return false;
+  if (sqlite3_prepare_v2(db, "SELECT key, kind, value FROM prefs", -1, &stmt, nullptr) != SQLITE_OK) return false;
   int rc = SQLITE_OK;
   while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
     const auto* k = static_cast<const char*>(sqlite3_column_blob(stmt, 0));
     std::string key(k ? k : "", static_cast<size_t>(sqlite3_column_bytes(stmt, 0)));
     switch (sqlite3_column_int(stmt, 1)) {
       case kInt:
-        s.values[key] = sqlite3_column_int(stmt, 2);
+        out[key] = sqlite3_column_int(stmt, 2);
         break;
       case kFloat:
-        s.values[key] = static_cast<float>(sqlite3_column_double(stmt, 2));
+        out[key] = static_cast<float>(sqlite3_column_double(stmt, 2));
         break;
       case kText: {
         const auto* t = static_cast<const char*>(sqlite3_column_blob(stmt, 2));
-        s.values[key] = std::string(t ? t : "", static_cast<size_t>(sqlite3_column_bytes(stmt, 2)));
+        out[key] = std::string(t ? t : "", static_cast<size_t>(sqlite3_column_bytes(stmt, 2)));
         break;
       }
       default:
@@ -116,11 +181,27 @@ bool LoadValues(Store& s) {
   return rc == SQLITE_DONE;
 }
 
-OpenResult OpenDatabase(Store& s, const std::string& path) {
+bool TableExists(sqlite3* db) {
+  return QueryText(db, "SELECT name FROM sqlite_schema WHERE type = 'table' AND name = 'prefs'") == "prefs";
+}
+
+// Opens `path` for reading and writing into s.db, with its statements and values loaded into
+// `values`. On failure nothing is left open.
+Attempt OpenWritable(Store& s, const std::string& path, ValueMap& values, int busyMillis) {
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
-  int rc = sqlite3_open_v2(path.c_str(), &s.db, flags, nullptr);
-  if (rc != SQLITE_OK) return OpenResult::kUnreadable;
-  sqlite3_busy_timeout(s.db, 500);
+  const bool inMemory = path == ":memory:";
+  StorageFaults::ClearLastError();
+  int rc = sqlite3_open_v2(path.c_str(), &s.db, flags, inMemory ? nullptr : StorageFaults::VfsName());
+  auto fail = [&](int code = 0) {
+    Attempt a = Failure(s.db, code);
+    s.CloseDatabase();
+    return a;
+  };
+  if (rc != SQLITE_OK) return fail(rc);
+  // The file could only be opened for reading (a read-only folder, mount or file).
+  if (sqlite3_db_readonly(s.db, "main") == 1) return fail(SQLITE_READONLY);
+  sqlite3_extended_result_codes(s.db, 1);
+  sqlite3_busy_timeout(s.db, busyMillis);
   // Until the file has passed its check, closing must not fold the journal into it: a store
   // that fails is moved aside exactly as found.
   sqlite3_db_config(s.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
@@ -130,18 +211,24 @@ OpenResult OpenDatabase(Store& s, const std::string& path) {
   // Small pages suit a table of short rows: each commit appends one small frame.
   Exec(s.db, "PRAGMA page_size=1024");  // only takes effect on a new file
   const std::string mode = QueryText(s.db, "PRAGMA journal_mode=WAL");
-  rc = sqlite3_errcode(s.db);
-  if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) return OpenResult::kBusy;
-  const bool inMemory = path == ":memory:";
-  if (mode != (inMemory ? "memory" : "wal")) return OpenResult::kUnreadable;
-  if (!Exec(s.db, "PRAGMA synchronous=NORMAL")) return OpenResult::kUnreadable;
-  // Automatic checkpoints fsync; spacing them out keeps the cost of a write low. The journal
-  // stays a few megabytes at most and Save() empties it.
-  Exec(s.db, "PRAGMA wal_autocheckpoint=4000");
-  if (QueryText(s.db, "PRAGMA quick_check") != "ok") return OpenResult::kUnreadable;
+  if (mode != (inMemory ? "memory" : "wal")) return fail();
+  if (!Exec(s.db, "PRAGMA synchronous=NORMAL")) return fail();
+  // Checkpoints fsync, but writes are few: a small journal keeps the free space a write needs
+  // small too (a nearly full disk must not cost the player the last minutes of play).
+  Exec(s.db, ("PRAGMA wal_autocheckpoint=" + std::to_string(kCheckpointPages)).c_str());
+  Exec(s.db, ("PRAGMA journal_size_limit=" + std::to_string(kJournalLimitBytes)).c_str());
+  const std::string check = QueryText(s.db, "PRAGMA quick_check");
+  if (check != "ok") {
+    Attempt a = fail();
+    if (a.rc == SQLITE_OK || check.size() > 0) {
+      a.corrupt = true;  // quick_check ran and listed problems
+      if (a.message.empty() || a.rc == SQLITE_OK) a.message = check;
+    }
+    return a;
+  }
   if (!Exec(s.db, "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)"
                   " WITHOUT ROWID")) {
-    return OpenResult::kUnreadable;
+    return fail();
   }
   const bool prepared =
       sqlite3_prepare_v3(s.db, "INSERT OR REPLACE INTO prefs(key, kind, value) VALUES(?, ?, ?)", -1,
@@ -150,9 +237,80 @@ OpenResult OpenDatabase(Store& s, const std::string& path) {
                          nullptr) == SQLITE_OK &&
       sqlite3_prepare_v3(s.db, "DELETE FROM prefs", -1, SQLITE_PREPARE_PERSISTENT, &s.eraseAll, nullptr) ==
           SQLITE_OK;
-  if (!prepared || !LoadValues(s)) return OpenResult::kUnreadable;
+  if (!prepared || !LoadValues(s.db, values)) return fail();
   sqlite3_db_config(s.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
-  return OpenResult::kOk;
+  Attempt ok;
+  ok.ok = true;
+  return ok;
+}
+
+std::string UriPath(const std::string& path) {
+  static const char* const kHex = "0123456789ABCDEF";
+  std::string out = "file:";
+  for (unsigned char ch : fs::absolute(path).string()) {
+    if (std::isalnum(ch) || ch == '/' || ch == '-' || ch == '_' || ch == '.' || ch == '~') {
+      out += static_cast<char>(ch);
+    } else {
+      out += '%';
+      out += kHex[ch >> 4];
+      out += kHex[ch & 15];
+    }
+  }
+  return out;
+}
+
+uintmax_t FileBytes(const std::string& path) {
+  std::error_code ec;
+  const uintmax_t size = fs::file_size(path, ec);
+  return ec ? 0 : size;
+}
+
+// Reads every stored value from a file that cannot be opened for writing, into `out`. Tries,
+// in turn: writing mode with the journal's index kept in memory (a full disk cannot grow the
+// index file), reading mode, and reading the file as it is when its journal is empty. Nothing
+// is written. False when none of them reads the values.
+bool ReadValuesAnyway(const std::string& path, ValueMap& out) {
+  struct Way {
+    std::string name;
+    int flags;
+    const char* first;  // run before anything is read
+  };
+  std::vector<Way> ways = {
+      {path, SQLITE_OPEN_READWRITE, "PRAGMA locking_mode=EXCLUSIVE"},
+      {path, SQLITE_OPEN_READONLY, nullptr},
+  };
+  if (FileBytes(path + "-wal") == 0) ways.push_back({UriPath(path) + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr});
+  for (const Way& way : ways) {
+    sqlite3* db = nullptr;
+    bool read = false;
+    if (sqlite3_open_v2(way.name.c_str(), &db, way.flags, StorageFaults::VfsName()) == SQLITE_OK) {
+      sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+      ValueMap values;
+      if (!way.first || Exec(db, way.first)) {
+        read = TableExists(db) ? LoadValues(db, values) : sqlite3_errcode(db) == SQLITE_OK;
+      }
+      if (read) out = std::move(values);
+    }
+    sqlite3_close(db);
+    if (read) return true;
+  }
+  return false;
+}
+
+// Whether a file SQLite refused is damaged beyond doubt: a connection that only reads
+// confirms it with a full integrity check (or cannot read it as a database at all).
+bool ConfirmUnreadable(const std::string& path) {
+  sqlite3* db = nullptr;
+  bool broken = false;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, StorageFaults::VfsName()) == SQLITE_OK) {
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    const std::string check = QueryText(db, "PRAGMA integrity_check");
+    const int rc = sqlite3_extended_errcode(db);
+    broken = check.empty() ? IsCorruptCode(rc) : check != "ok";
+  }
+  sqlite3_close(db);
+  return broken;
 }
 
 std::string TimeStamp() {
@@ -164,21 +322,199 @@ std::string TimeStamp() {
   return text;
 }
 
-// Renames the database with its journal files to a name no file has yet.
-void MoveAside(const std::string& path) {
+// Renames the database with its journal files to a name no file has yet. False (with the
+// reason in `ec`) when the database itself could not be moved: it is then left as it was.
+bool MoveAside(const std::string& path, std::error_code& ec) {
   const std::string base = path + ".corrupt-" + TimeStamp();
   std::string target = base;
-  std::error_code ec;
   for (int n = 2; fs::exists(target, ec) || fs::exists(target + "-wal", ec) || fs::exists(target + "-shm", ec); ++n) {
     target = base + "-" + std::to_string(n);
   }
-  for (const char* suffix : {"", "-wal", "-shm"}) {
+  if (!StorageFaults::Rename(path, target, ec)) {
+    Log::Info("Prefs: settings store ", path, " is unreadable and could not be moved aside: ", ec.message());
+    return false;
+  }
+  for (const char* suffix : {"-wal", "-shm"}) {
     const std::string from = path + suffix;
-    if (!fs::exists(from, ec)) continue;
-    fs::rename(from, target + suffix, ec);
-    if (ec) Log::Info("Prefs: could not move ", from, " aside: ", ec.message());
+    std::error_code journal;
+    if (!fs::exists(from, journal)) continue;
+    if (!StorageFaults::Rename(from, target + suffix, journal)) {
+      Log::Info("Prefs: could not move ", from, " aside: ", journal.message());
+    }
   }
   Log::Info("Prefs: settings store ", path, " was unreadable; moved aside to ", target, ", starting fresh");
+  return true;
+}
+
+// ---- when writes cannot be saved ----
+
+Trouble Classify(const Attempt& a) {
+  const int primary = a.rc & 0xff;
+  if (primary == SQLITE_FULL || a.sysErrno == ENOSPC || a.sysErrno == EDQUOT) return Trouble::Full;
+  if (primary == SQLITE_READONLY || a.sysErrno == EROFS || a.sysErrno == EACCES || a.sysErrno == EPERM) {
+    return Trouble::ReadOnly;
+  }
+  if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) return Trouble::Busy;
+  if (primary == SQLITE_IOERR || a.sysErrno == EIO || primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB) return Trouble::IoError;
+  return Trouble::Unusable;
+}
+
+const char* Why(Trouble t) {
+  switch (t) {
+    case Trouble::Full: return "the disk is full";
+    case Trouble::ReadOnly: return "the data folder is read-only";
+    case Trouble::IoError: return "the disk reports errors";
+    case Trouble::Busy: return "another copy of the game is using them";
+    case Trouble::Unusable: return "the data folder cannot be used";
+    case Trouble::None: break;
+  }
+  return "";
+}
+
+std::string NoticeText(const Store& s) {
+  std::string text = std::string("Cannot save settings: ") + Why(s.trouble) + ".";
+  text += s.detached ? " Changes made now will be lost when the game closes."
+                     : " Changes are kept and saved as soon as that is possible.";
+  return text;
+}
+
+// Tells the player and the log once per spell of trouble.
+void EnterTrouble(Store& s, const Attempt& a) {
+  const Trouble t = Classify(a);
+  s.troubleDetail = a.message;
+  if (s.trouble != Trouble::None) return;
+  s.trouble = t;
+  Log::Info("Prefs: cannot save settings to ", s.path, ": ", Why(t), " (", a.message, "); ",
+            s.detached ? "this run's changes stay in memory" : "changes are kept in memory and saved when possible");
+  Notices::Show(NoticeText(s));
+}
+
+void LeaveTrouble(Store& s) {
+  if (s.trouble == Trouble::None) return;
+  s.trouble = Trouble::None;
+  s.troubleDetail.clear();
+  Log::Info("Prefs: settings saved again to ", s.path);
+  Notices::Show("Settings are saved again.");
+}
+
+// ---- writing ----
+
+void BindKey(sqlite3_stmt* stmt, std::string_view key) {
+  sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+}
+
+bool Step(sqlite3_stmt* stmt) {
+  const int rc = sqlite3_step(stmt);
+  sqlite3_reset(stmt);
+  sqlite3_clear_bindings(stmt);
+  return rc == SQLITE_DONE;
+}
+
+bool StepPut(Store& s, std::string_view key, const Value& value) {
+  BindKey(s.put, key);
+  sqlite3_bind_int(s.put, 2, static_cast<int>(value.index()));
+  if (const int* i = std::get_if<int>(&value)) {
+    sqlite3_bind_int(s.put, 3, *i);
+  } else if (const float* f = std::get_if<float>(&value)) {
+    // SQLite keeps NaN as NULL, which reads back as 0.0 after a restart.
+    sqlite3_bind_double(s.put, 3, static_cast<double>(*f));
+  } else {
+    const auto& t = std::get<std::string>(value);
+    sqlite3_bind_text(s.put, 3, t.data(), static_cast<int>(t.size()), SQLITE_STATIC);
+  }
+  return Step(s.put);
+}
+
+std::vector<StoredChange> PendingChanges(const Store& s) {
+  std::vector<StoredChange> changes;
+  if (s.clearPending) changes.push_back({"", "", true});
+  for (const std::string& key : s.dirty) {
+    auto it = s.values.find(key);
+    if (it == s.values.end()) {
+      changes.push_back({key, "", true});
+    } else {
+      changes.push_back({key, ValueText(it->second), false});
+    }
+  }
+  return changes;
+}
+
+// Writes what is pending in one transaction. True when nothing is pending any more.
+bool Flush(Store& s) {
+  if (!s.Pending()) return true;
+  if (!s.db) return false;
+  if (StoreTrace::Enabled()) StoreTrace::Commit(kStoreName, PendingChanges(s));
+  StorageFaults::ClearLastError();
+  const bool batch = (s.clearPending ? 1u : 0u) + s.dirty.size() > 1;
+  bool ok = !batch || Exec(s.db, "BEGIN IMMEDIATE");
+  if (ok && s.clearPending) ok = Step(s.eraseAll);
+  for (auto key = s.dirty.begin(); ok && key != s.dirty.end(); ++key) {
+    auto it = s.values.find(*key);
+    if (it == s.values.end()) {
+      BindKey(s.erase, *key);
+      ok = Step(s.erase);
+    } else {
+      ok = StepPut(s, *key, it->second);
+    }
+  }
+  if (ok && batch) ok = Exec(s.db, "COMMIT");
+  if (!ok) {
+    const Attempt failure = Failure(s.db);
+    if (!sqlite3_get_autocommit(s.db)) Exec(s.db, "ROLLBACK");
+    StoreTrace::Failed(kStoreName);
+    EnterTrouble(s, failure);
+    return false;
+  }
+  StoreTrace::Done(kStoreName);
+  s.dirty.clear();
+  s.clearPending = false;
+  return true;
+}
+
+// With no connection that takes writes, tries to open the file again; what is in it joins the
+// values in memory, changed keys keeping their new values.
+void Reconnect(Store& s) {
+  if (s.db || s.path.empty()) return;
+  ValueMap stored;
+  const Attempt a = OpenWritable(s, s.path, stored, 0);
+  if (!a.ok) {
+    EnterTrouble(s, a);
+    return;
+  }
+  if (s.detached && !stored.empty()) {
+    // Values this run never saw are in the file: this run's changes must not go over them.
+    s.CloseDatabase();
+    return;
+  }
+  s.detached = false;
+  for (auto& [key, value] : stored) {
+    if (!s.clearPending && !s.dirty.contains(key)) s.values.emplace(key, std::move(value));
+  }
+}
+
+// Saves what is pending now: after a write, and at Save().
+void Sync(Store& s) {
+  if (!s.Pending()) return;
+  Reconnect(s);
+  if (Flush(s)) LeaveTrouble(s);
+}
+
+void Put(std::string_view key, Value value) {
+  Store& s = Ready();
+  if (auto it = s.values.find(key); it != s.values.end()) {
+    it->second = std::move(value);
+  } else {
+    s.values.emplace(std::string(key), std::move(value));
+  }
+  if (!s.dirty.contains(key)) s.dirty.emplace(key);
+  Sync(s);
+}
+
+template <class T>
+const T* Find(std::string_view key) {
+  Store& s = Ready();
+  auto it = s.values.find(key);
+  return it == s.values.end() ? nullptr : std::get_if<T>(&it->second);
 }
 
 void Subscribe(Store& s) {
@@ -188,47 +524,25 @@ void Subscribe(Store& s) {
   s.quitListener = Runtime::QuitEvent().AddListener([] { Prefs::Save(); });
 }
 
-void Step(Store& s, sqlite3_stmt* stmt) {
-  if (!stmt) return;  // the in-memory fallback failed too: values live in the map only
-  const int rc = sqlite3_step(stmt);
-  if (rc != SQLITE_DONE) Log::Info("Prefs: write failed: ", sqlite3_errmsg(s.db));
-  sqlite3_reset(stmt);
-  sqlite3_clear_bindings(stmt);
+std::string Problem() {
+  Store& s = S();
+  if (!s.open) return "";
+  if (s.trouble != Trouble::None) return std::string("cannot save: ") + Why(s.trouble);
+  if (s.Pending()) return "changes not saved yet";
+  if (s.movedAside) return "was unreadable and moved aside";
+  return "";
 }
 
-void BindKey(sqlite3_stmt* stmt, std::string_view key) {
-  sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+std::vector<StoredEntry> Entries() {
+  std::vector<StoredEntry> entries;
+  for (const std::string& key : Prefs::Keys()) entries.emplace_back(key, ValueText(S().values.find(key)->second));
+  return entries;
 }
 
-void Put(std::string_view key, Value value) {
-  Store& s = Ready();
-  if (s.put) {
-    BindKey(s.put, key);
-    sqlite3_bind_int(s.put, 2, static_cast<int>(value.index()));
-    if (const int* i = std::get_if<int>(&value)) {
-      sqlite3_bind_int(s.put, 3, *i);
-    } else if (const float* f = std::get_if<float>(&value)) {
-      // SQLite keeps NaN as NULL, which reads back as 0.0 after a restart.
-      sqlite3_bind_double(s.put, 3, static_cast<double>(*f));
-    } else {
-      const auto& t = std::get<std::string>(value);
-      sqlite3_bind_text(s.put, 3, t.data(), static_cast<int>(t.size()), SQLITE_STATIC);
-    }
-    Step(s, s.put);
-  }
-  if (auto it = s.values.find(key); it != s.values.end()) {
-    it->second = std::move(value);
-  } else {
-    s.values.emplace(std::string(key), std::move(value));
-  }
-}
-
-template <class T>
-const T* Find(std::string_view key) {
-  Store& s = Ready();
-  auto it = s.values.find(key);
-  return it == s.values.end() ? nullptr : std::get_if<T>(&it->second);
-}
+[[maybe_unused]] const bool kListed = [] {
+  RegisterStoredFile({kStoreName, Entries, Problem});
+  return true;
+}();
 
 }  // namespace
 
@@ -283,54 +597,68 @@ void Prefs::DeleteKey(std::string_view key) {
   Store& s = Ready();
   auto it = s.values.find(key);
   if (it == s.values.end()) return;
-  if (s.erase) {
-    BindKey(s.erase, key);
-    Step(s, s.erase);
-  }
   s.values.erase(it);
+  if (!s.dirty.contains(key)) s.dirty.emplace(key);
+  Sync(s);
 }
 
 void Prefs::DeleteAll() {
   Store& s = Ready();
-  Step(s, s.eraseAll);
   s.values.clear();
+  s.dirty.clear();
+  s.clearPending = true;
+  Sync(s);
 }
 
 void Prefs::Save() {
   Store& s = S();
-  if (!s.open || !s.db) return;
+  if (!s.open) return;
   assert(std::this_thread::get_id() == s.owner && "the settings store is main-thread only");
+  Sync(s);
+  if (!s.db || s.Pending()) return;
   const int rc = sqlite3_wal_checkpoint_v2(s.db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
-  if (rc != SQLITE_OK && !s.path.empty()) Log::Info("Prefs: checkpoint failed: ", sqlite3_errmsg(s.db));
+  // A checkpoint that fails loses nothing: the writes stay in the journal for the next one.
+  if (rc != SQLITE_OK && s.path != ":memory:" && !s.checkpointWarned) {
+    s.checkpointWarned = true;
+    Log::Info("Prefs: checkpoint failed: ", sqlite3_errmsg(s.db));
+  }
 }
 
 bool Prefs::Open(const std::string& path) {
   Close();
   Store& s = S();
   s.owner = std::this_thread::get_id();
+  s.path = path;
   std::error_code ec;
   const fs::path parent = fs::path(path).parent_path();
   if (!parent.empty()) fs::create_directories(parent, ec);
 
-  OpenResult result = OpenDatabase(s, path);
-  if (result == OpenResult::kUnreadable) {
-    s.CloseDatabase();
+  Attempt a = OpenWritable(s, path, s.values, 500);
+  if (!a.ok && a.corrupt && ConfirmUnreadable(path)) {
     s.values.clear();
-    if (fs::exists(path, ec)) MoveAside(path);
-    result = OpenDatabase(s, path);
+    std::error_code moved;
+    if (MoveAside(path, moved)) {
+      s.movedAside = true;
+      a = OpenWritable(s, path, s.values, 500);
+    } else {
+      s.detached = true;  // the damaged file stays; nothing is written over it
+      a.rc = SQLITE_CANTOPEN;
+      a.sysErrno = moved.value();
+      a.message = "a damaged store could not be moved aside: " + moved.message();
+    }
   }
-  s.path = path;
-  if (result != OpenResult::kOk) {
-    Log::Info("Prefs: cannot use ", path, result == OpenResult::kBusy ? " (in use by another process)" : "",
-              "; settings are kept in memory for this run");
-    s.CloseDatabase();
+  if (!a.ok) {
     s.values.clear();
-    s.path.clear();
-    if (OpenDatabase(s, ":memory:") != OpenResult::kOk) s.CloseDatabase();
+    if (!s.detached && !ReadValuesAnyway(path, s.values)) {
+      s.values.clear();
+      // Values may be in there that this run cannot see.
+      s.detached = FileBytes(path) > 0;
+    }
+    EnterTrouble(s, a);
   }
   s.open = true;
   Subscribe(s);
-  return result == OpenResult::kOk;
+  return a.ok;
 }
 
 void Prefs::Close() {
@@ -341,11 +669,28 @@ void Prefs::Close() {
   Runtime::QuitEvent().RemoveListener(s.quitListener);
   s.CloseDatabase();
   s.values.clear();
+  s.dirty.clear();
+  s.clearPending = false;
   s.path.clear();
+  s.trouble = Trouble::None;
+  s.troubleDetail.clear();
+  s.detached = false;
+  s.movedAside = false;
+  s.checkpointWarned = false;
   s.open = false;
 }
 
 bool Prefs::IsOpen() { return S().open; }
 const std::string& Prefs::Path() { return S().path; }
+
+bool Prefs::CanSave() {
+  const Store& s = S();
+  return s.open && s.trouble == Trouble::None && !s.Pending();
+}
+
+std::vector<std::string> Prefs::UnsavedKeys() {
+  const Store& s = S();
+  return {s.dirty.begin(), s.dirty.end()};
+}
 
 }  // namespace tarvelo

@@ -11,8 +11,16 @@
 //   Save() (and the runtime's pause and quit events) also checkpoints the journal into the
 //   database file, which makes the writes safe against a power cut as well.
 // - Reads are served from memory. The store opens lazily on first use, or explicitly with Open.
-// - A store that cannot be read is moved aside as prefs.db.corrupt-<YYYYMMDD-HHMMSS> and a fresh
-//   one is used; nothing is deleted.
+// - Only a file SQLite itself reports as no database or as damaged (and a full integrity check
+//   confirms) is moved aside as prefs.db.corrupt-<YYYYMMDD-HHMMSS>; a fresh one is then used.
+//   Nothing is deleted.
+// - A store that cannot be written (full disk, read-only folder, I/O errors, another copy of
+//   the game holding it) still shows every stored value: it is read without writing. Writes
+//   then live in memory and are remembered as unsaved; each later write, Save() and the pause
+//   and quit events try again, and once one succeeds every unsaved value is written. The
+//   player is told once (a notice and a log line) that changes cannot be saved and why.
+//   When the stored values could not be read at all, this run's changes are never written
+//   over them.
 // - Main thread only (checked in debug builds). Runtime::Reset closes the store, so the next use
 //   opens the one in the data folder of that moment.
 #include <string>
@@ -41,13 +49,17 @@ class Prefs {
   // Checkpoints the journal into the database file.
   static void Save();
 
-  // Opens the store at path (closing any open one). Returns false when the file could not be
-  // used at all and the store lives in memory for this run.
+  // Opens the store at path (closing any open one). Returns false when writes cannot be saved
+  // (the values it could read are there, and writes are kept in memory for now).
   static bool Open(const std::string& path);
   static void Close();
   static bool IsOpen();
-  // The file the open store uses, empty when closed or in memory.
+  // The file the open store uses, empty when closed.
   static const std::string& Path();
+  // Whether writes reach the file now (nothing unsaved, no trouble).
+  static bool CanSave();
+  // Keys changed or removed whose change is not in the file yet.
+  static std::vector<std::string> UnsavedKeys();
 };
 
 }  // namespace tarvelo

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -10,6 +11,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "engine/core/Application.h"
+#include "engine/core/StoredFiles.h"
 #include "kits/nrbf/Nrbf.h"
 
 namespace tarvelo {
@@ -166,6 +169,11 @@ bool ReadProgressFile(const std::string& path, LevelData& out, std::string& why)
 std::string ProgressTempPath(const std::string& path) { return path + ".tmp"; }
 
 bool WriteProgressFile(const std::string& path, const LevelData& data, std::string& why) {
+  // For the kill-point harness: from here the new progress may be there after a kill, once the
+  // rename is synced it must be.
+  if (StoreTrace::Enabled()) {
+    StoreTrace::Commit(kProgressStore, {{std::filesystem::path(path).filename().string(), DescribeLevelData(data)}});
+  }
   const std::vector<uint8_t> bytes = EncodeLevelData(data);
   const std::string temp = ProgressTempPath(path);
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -189,10 +197,53 @@ bool WriteProgressFile(const std::string& path, const LevelData& data, std::stri
   }
   if (!ok) {
     ::unlink(temp.c_str());
+    StoreTrace::Failed(kProgressStore);
     return false;
   }
   SyncFolder(path);
+  StoreTrace::Done(kProgressStore);
   return true;
 }
+
+namespace {
+
+// Every progress file in the data folder, as the harness and print-stored see them.
+std::vector<std::filesystem::path> ProgressFiles() {
+  std::vector<std::filesystem::path> files;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(Application::DataFolder(), ec)) {
+    if (entry.path().extension() == ".dat") files.push_back(entry.path());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+std::vector<StoredEntry> ProgressEntries() {
+  std::vector<StoredEntry> entries;
+  for (const auto& file : ProgressFiles()) {
+    LevelData data;
+    std::string why;
+    const bool read = ReadProgressFile(file.string(), data, why);
+    entries.emplace_back(file.filename().string(), read ? DescribeLevelData(data) : "unreadable");
+  }
+  return entries;
+}
+
+std::string ProgressProblem() {
+  std::string problems;
+  for (const auto& file : ProgressFiles()) {
+    LevelData data;
+    std::string why;
+    if (!ReadProgressFile(file.string(), data, why)) problems += (problems.empty() ? "" : "; ") + why;
+  }
+  return problems;
+}
+
+[[maybe_unused]] const bool kListed = [] {
+  RegisterStoredFile({kProgressStore, ProgressEntries, ProgressProblem});
+  return true;
+}();
+
+}  // namespace
 
 }  // namespace tarvelo

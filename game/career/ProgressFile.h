@@ -15,6 +15,8 @@ namespace tarvelo {
 // The library the record's class is said to come from (readers do not depend on it).
 inline constexpr std::string_view kProgressLibraryName =
     "GameScripts, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
+// The progress files' name among the stored files (print-stored, the kill-point harness).
+inline constexpr const char* kProgressStore = "progress";
 
 std::vector<uint8_t> EncodeLevelData(const LevelData& data);
 // False with a reason for anything but a "LevelData" record with exactly the four members of

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <numbers>
 #include <sstream>
 
@@ -49,10 +50,12 @@ float Envelope(const ToneRecipe& tone, double t) {
 }
 
 void Render(const ToneRecipe& tone, uint32_t seed, int rate, std::vector<float>& out) {
-  if (tone.length <= 0 || tone.gain == 0) return;
+  const double length = std::min(static_cast<double>(tone.length), kMaxClipSeconds);
+  const double start = static_cast<double>(tone.start);
+  if (!(length > 0) || tone.gain == 0 || !(start < kMaxClipSeconds)) return;
   NoiseSource noise(seed);
-  const size_t first = static_cast<size_t>(std::max(0.0, std::round(static_cast<double>(tone.start) * rate)));
-  const size_t count = static_cast<size_t>(std::round(static_cast<double>(tone.length) * rate));
+  const size_t first = static_cast<size_t>(std::max(0.0, std::round(start * rate)));
+  const size_t count = static_cast<size_t>(std::round(length * rate));
   const double f0 = std::max(1.0f, tone.frequency);
   const double f1 = tone.endFrequency > 0 ? tone.endFrequency : f0;
   const double smooth = tone.lowpass > 0 ? 1.0 - std::exp(-kTwoPi * tone.lowpass / rate) : 1.0;
@@ -96,10 +99,63 @@ float NoteFrequency(const std::string& note) {
   for (; i < note.size(); ++i) {
     if (!std::isdigit(static_cast<unsigned char>(note[i]))) return 0;
     octave = octave * 10 + (note[i] - '0');
+    if (octave > 10) return 0;  // far above hearing (and no int overflows on a long number)
   }
   if (negative) octave = -octave;
   const int fromA4 = (octave - 4) * 12 + semitone - 9;
   return static_cast<float>(440.0 * std::pow(2.0, fromA4 / 12.0));
+}
+
+namespace {
+
+std::vector<ToneRecipe> AllTones(const ClipRecipe& recipe) {
+  std::vector<ToneRecipe> tones = recipe.tones;
+  for (const NoteTrack& track : recipe.tracks) {
+    std::vector<ToneRecipe> more = ExpandTrack(track);
+    tones.insert(tones.end(), more.begin(), more.end());
+  }
+  return tones;
+}
+
+double LengthOf(const ClipRecipe& recipe, const std::vector<ToneRecipe>& tones) {
+  double length = recipe.length;
+  if (length <= 0) {
+    length = 0;
+    for (const ToneRecipe& t : tones) {
+      if (t.length > 0) length = std::max(length, static_cast<double>(t.start) + static_cast<double>(t.length));
+    }
+  }
+  return length;
+}
+
+std::string Seconds(double s) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g s", s);
+  return text;
+}
+
+}  // namespace
+
+double ClipLength(const ClipRecipe& recipe) { return LengthOf(recipe, AllTones(recipe)); }
+
+std::string RecipeProblem(const ClipRecipe& recipe) {
+  if (recipe.sampleRate < kMinSampleRate || recipe.sampleRate > kMaxSampleRate) {
+    return "sampleRate " + std::to_string(recipe.sampleRate) + " is out of range (" + std::to_string(kMinSampleRate) +
+           " to " + std::to_string(kMaxSampleRate) + ")";
+  }
+  const std::vector<ToneRecipe> tones = AllTones(recipe);
+  const double length = LengthOf(recipe, tones);
+  if (!(length <= kMaxClipSeconds)) {
+    return "the clip would last " + Seconds(length) + ", longer than the " + Seconds(kMaxClipSeconds) + " a clip may last";
+  }
+  double work = 0;
+  for (const ToneRecipe& t : tones) {
+    if (t.length > 0 && t.start < length) work += std::min(static_cast<double>(t.length), length - t.start);
+  }
+  if (!(work <= kMaxToneSeconds)) {
+    return "its tones last " + Seconds(work) + " together, more than the " + Seconds(kMaxToneSeconds) + " allowed";
+  }
+  return "";
 }
 
 std::vector<ToneRecipe> ExpandTrack(const NoteTrack& track) {
@@ -134,23 +190,21 @@ std::vector<ToneRecipe> ExpandTrack(const NoteTrack& track) {
 }
 
 ClipPtr Synthesize(const ClipRecipe& recipe, std::string name) {
-  std::vector<ToneRecipe> tones = recipe.tones;
-  for (const NoteTrack& track : recipe.tracks) {
-    std::vector<ToneRecipe> more = ExpandTrack(track);
-    tones.insert(tones.end(), more.begin(), more.end());
-  }
-  const int rate = recipe.sampleRate > 0 ? recipe.sampleRate : 44100;
-  double length = recipe.length;
-  if (length <= 0) {
-    for (const ToneRecipe& t : tones) length = std::max(length, static_cast<double>(t.start + t.length));
-  }
+  const std::vector<ToneRecipe> tones = AllTones(recipe);
+  const int rate = recipe.sampleRate > 0 ? std::clamp(recipe.sampleRate, kMinSampleRate, kMaxSampleRate) : 44100;
+  const double length = std::clamp(LengthOf(recipe, tones), 0.0, kMaxClipSeconds);
   auto clip = std::make_shared<AudioClip>();
   clip->name = std::move(name);
   clip->sampleRate = rate;
   clip->volume = recipe.volume;
   clip->samples.assign(static_cast<size_t>(std::round(length * rate)), 0.0f);
   uint32_t seed = 1;
-  for (const ToneRecipe& t : tones) Render(t, seed++, rate, clip->samples);
+  double work = 0;
+  for (const ToneRecipe& t : tones) {
+    if (t.length > 0 && t.start < length) work += std::min(static_cast<double>(t.length), length - t.start);
+    if (work > kMaxToneSeconds) break;  // the rest would only cost time
+    Render(t, seed++, rate, clip->samples);
+  }
   float peak = 0;
   for (float s : clip->samples) peak = std::max(peak, std::abs(s));
   if (peak > 0.98f) {

@@ -46,13 +46,28 @@ struct ClipRecipe {
   std::vector<NoteTrack> tracks;
 };
 
+// Limits of a clip, so no recipe can ask for more memory or rendering than a sound needs:
+// a clip lasts at most kMaxClipSeconds (about 53 MB of samples at the highest rate), at a
+// rate within kMinSampleRate..kMaxSampleRate, and its tones together last at most
+// kMaxToneSeconds (the rendering work). Sound tables outside them are refused when they load.
+constexpr double kMaxClipSeconds = 300;
+constexpr int kMinSampleRate = 8000;
+constexpr int kMaxSampleRate = 48000;
+constexpr double kMaxToneSeconds = 1200;
+
+// The length in seconds a recipe renders to: its own length, else the end of its last tone.
+double ClipLength(const ClipRecipe& recipe);
+// What is wrong with a recipe against the limits above; "" when nothing is.
+std::string RecipeProblem(const ClipRecipe& recipe);
+
 // Frequency in Hz of a note name such as "A4" (440) or "C#5"; 0 for anything else.
 float NoteFrequency(const std::string& note);
 
 // The tones a note track stands for, each note lasting as many steps as it is held.
 std::vector<ToneRecipe> ExpandTrack(const NoteTrack& track);
 
-// Renders a recipe. Peaks above 0.98 are scaled down so a clip never clips.
+// Renders a recipe. Peaks above 0.98 are scaled down so a clip never clips. A recipe beyond the
+// limits is cut to them (the length, the rate, and tones that start after the end).
 ClipPtr Synthesize(const ClipRecipe& recipe, std::string name);
 
 }  // namespace tarvelo

@@ -20,6 +20,10 @@ TARVELO_REGISTER(DestructionController) {
   TARVELO_FIELDS(piecesPerAxis, maxPiecesPerObject, poolSize, explosionSpeed, upwardSpeed, randomSpeed,
                  spinSpeed, pieceLifetime, fadeTime, pieceDensity, minPieceMass, pieceDrag, pieceAngularDrag,
                  pieceLayer);
+  // Pieces are objects with bodies, made up front: a scene cannot ask for millions.
+  t.Range("piecesPerAxis", &DestructionController::piecesPerAxis, 1, 16);
+  t.Range("maxPiecesPerObject", &DestructionController::maxPiecesPerObject, 0, 1024);
+  t.Range("poolSize", &DestructionController::poolSize, 0, 2048);
   t.Operation("Explode", &DestructionController::ExplodeObject);
 }
 

@@ -31,6 +31,7 @@ TARVELO_REGISTER(TrafficSystem) {
                  stuckTime, aimDistance);
   t.Operation("SetPlayer", &TrafficSystem::SetPlayerObject);  // the object form of SetPlayer
   TARVELO_OPERATIONS(ClearPlayer, SetDensity);
+  t.Range("maxCars", &TrafficSystem::maxCars, 0, 500);  // each car is a template copy
 }
 
 namespace {

@@ -69,6 +69,7 @@ void SkidMarks::Lay(const glm::vec3& from, const glm::vec3& to, const glm::vec3&
 
 TARVELO_REGISTER(SkidMarks) {
   TARVELO_FIELDS(minSlip, markWidth, markLength, maxMarks, color);
+  t.Range("maxMarks", &SkidMarks::maxMarks, 0, 4096);  // each mark is an object
 }
 
 }  // namespace tarvelo

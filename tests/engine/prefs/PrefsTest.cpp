@@ -20,57 +20,12 @@
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "tests/engine/prefs/PrefsFixture.h"
 
 namespace tarvelo {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Each case gets its own data folder, removed afterwards.
-class PrefsTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "tarvelo-prefs-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-    Application::SetDataFolder(dir.string());
-    Log::ClearRecent();
-  }
-  void TearDown() override {
-    Prefs::Close();
-    Application::SetDataFolder("");
-    fs::remove_all(dir);
-  }
-
-  std::string DbPath() const { return (dir / "prefs.db").string(); }
-  void Reopen() const {
-    Prefs::Close();
-    ASSERT_TRUE(Prefs::Open(DbPath()));
-  }
-  std::vector<std::string> Names() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-  uintmax_t WalSize() const {
-    std::error_code ec;
-    const uintmax_t size = fs::file_size(DbPath() + "-wal", ec);
-    return ec ? 0 : size;
-  }
-
-  fs::path dir;
-};
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // ---- typed reads, defaults, kinds, case, delete ----
 

@@ -1,0 +1,170 @@
+// Content that would hang or crash the game is refused, by the loader and by the content
+// check, with its file named: templates nested without end, copies that multiply into billions
+// of objects, copies that nest objects too deep, numbers beyond what a field holds.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/Runtime.h"
+#include "tests/engine/data/DataTestSupport.h"
+#include "tests/engine/data/TestComponents.h"
+
+namespace tarvelo::test {
+namespace {
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string all;
+  for (const auto& l : lines) all += l + "\n";
+  return all;
+}
+
+struct Runaway {
+  const char* what;
+  std::function<void(const TempContent&)> write;  // writes templates; the scene copies "Start"
+  std::string message;                           // in some message
+  std::string file;                              // the file that message names
+  size_t objectLimit = kMaxObjectsPerFile;       // lower where building up to it takes long
+};
+
+void Chain(const TempContent& c, int length, const std::function<std::string(int next)>& body) {
+  for (int i = 0; i < length; ++i) {
+    const std::string name = i == 0 ? "Start" : "Chain/L" + std::to_string(i);
+    c.Write("templates/" + name + ".json", body(i + 1 < length ? i + 1 : -1));
+  }
+}
+
+std::string Next(int next) { return next < 0 ? "" : "Chain/L" + std::to_string(next); }
+
+const std::vector<Runaway>& Cases() {
+  static const std::vector<Runaway> cases = {
+      {"each template holds the next as a child, 400 deep",
+       [](const TempContent& c) {
+         Chain(c, 400, [](int next) {
+           return next < 0 ? std::string(R"({"name": "End"})")
+                           : R"({"name": "Link", "children": [{"template": ")" + Next(next) + R"("}]})";
+         });
+       },
+       "templates are nested deeper than 128 levels", "templates/Chain/L128.json"},
+      {"each template is a copy of the next, 400 deep",
+       [](const TempContent& c) {
+         Chain(c, 400, [](int next) {
+           return next < 0 ? std::string(R"({"name": "End"})") : R"({"template": ")" + Next(next) + R"("})";
+         });
+       },
+       "templates are nested deeper than 128 levels", "templates/Chain/L128.json"},
+      {"each template refers to the next from a field, 400 deep",
+       [](const TempContent& c) {
+         Chain(c, 400, [](int next) {
+           if (next < 0) return std::string(R"({"name": "End"})");
+           return R"({"name": "Link", "components": [{"type": "Probe", "fields": {"prefab": {"template": ")" +
+                  Next(next) + R"("}}}]})";
+         });
+       },
+       "templates are nested deeper than 128 levels", "templates/Chain/L128.json"},
+      {"ten templates of ten copies of the next (ten billion objects)",
+       [](const TempContent& c) {
+         Chain(c, 10, [](int next) {
+           std::string children;
+           for (int k = 0; k < 10; ++k) {
+             if (k) children += ", ";
+             children += next < 0 ? R"({"name": "Leaf)" + std::to_string(k) + R"("})"
+                                  : R"({"name": "C)" + std::to_string(k) + R"(", "template": ")" + Next(next) + R"("})";
+           }
+           return R"({"name": "Level", "children": [)" + children + "]}";
+         });
+       },
+       "expands to more than 5000 objects", "templates/Chain/L6.json", 5000},
+      {"a copy whose levels make the objects nest deeper than 128",
+       [](const TempContent& c) {
+         std::string deep = R"({"name": "Leaf"})";
+         for (int i = 0; i < 100; ++i) deep = R"({"name": "N", "children": [)" + deep + "]}";
+         c.Write("templates/Chain/Deep.json", deep);
+         std::string outer = R"({"template": "Chain/Deep"})";
+         for (int i = 0; i < 40; ++i) outer = R"({"name": "M", "children": [)" + outer + "]}";
+         c.Write("templates/Start.json", outer);
+       },
+       "objects are nested deeper than 128 levels with the 101 of template \"Chain/Deep\"", "templates/Start.json"},
+  };
+  return cases;
+}
+
+TEST(ContentLimits, RunawayTemplatesAreRefusedByTheLoaderAndTheCheck) {
+  for (const Runaway& c : Cases()) {
+    SCOPED_TRACE(c.what);
+    TempContent content;
+    c.write(content);
+    content.Write("scenes/S.json", R"({"objects": [{"name": "Copy", "template": "Start"}]})");
+    content.Write("scenes.json", R"({"scenes": [{"name": "S", "file": "scenes/S.json"}]})");
+
+    ContentLibrary library(content.Dir());
+    library.SetObjectLimit(c.objectLimit);
+    Scene scene("S", 0);
+    std::vector<std::string> errors;
+    EXPECT_FALSE(LoadSceneFile(library, content.Path("scenes/S.json"), scene, errors));
+    const std::string all = Joined(errors);
+    EXPECT_NE(all.find(content.Path(c.file) + ": "), std::string::npos) << all.substr(0, 2000);
+    EXPECT_NE(all.find(c.message), std::string::npos) << all.substr(0, 2000);
+    EXPECT_NE(all.find(content.Path("scenes/S.json") + ": Copy: template: template \"Start\" does not load"),
+              std::string::npos)
+        << all.substr(0, 2000);
+    EXPECT_LE(scene.Objects().size(), 1u) << "a refused scene builds nothing that stays";
+
+    if (c.objectLimit == kMaxObjectsPerFile) {
+      std::ostringstream out;
+      EXPECT_EQ(CheckContent(content.Dir(), out), 1);
+      EXPECT_NE(out.str().find(c.message), std::string::npos);
+    }
+    Runtime::Reset();
+  }
+}
+
+TEST(ContentLimits, LimitsLeaveRoomForRealContent) {
+  TempContent content;
+  // 127 levels of objects, the last a copy of a two-level template: 129 with the scene's root.
+  content.Write("templates/Pair.json", R"({"name": "Pair", "children": [{"name": "Inner"}]})");
+  std::string nested = R"({"name": "Last", "template": "Pair"})";
+  for (int i = 0; i < 126; ++i) nested = R"({"name": "N", "children": [)" + nested + "]}";
+  ContentLibrary library(content.Dir());
+  Loaded fits = LoadText(library, R"({"objects": [)" + nested + "]}");
+  EXPECT_TRUE(fits.ok) << Joined(fits.errors);
+  Loaded over = LoadText(library, R"({"objects": [{"name": "Top", "children": [)" + nested + "]}]}");
+  EXPECT_FALSE(over.ok);
+
+  // A hundred copies of a template of a thousand objects: the whole limit, and not one more.
+  std::string leaves;
+  for (int i = 0; i < 999; ++i) leaves += std::string(i ? ", " : "") + R"({"name": "L)" + std::to_string(i) + R"("})";
+  content.Write("templates/Block.json", R"({"name": "Block", "children": [)" + leaves + "]}");
+  std::string copies;
+  for (int i = 0; i < 100; ++i) copies += std::string(i ? ", " : "") + R"({"name": "B)" + std::to_string(i) + R"(", "template": "Block"})";
+  Loaded full = LoadText(library, R"({"objects": [)" + copies + "]}");
+  EXPECT_TRUE(full.ok) << Joined(full.errors);
+  Loaded more = LoadText(library, R"({"objects": [)" + copies + R"(, {"name": "OneMore"}]})");
+  ASSERT_FALSE(more.ok);
+  EXPECT_EQ(Joined(more.errors), "scene.json: OneMore: the file expands to more than 100000 objects\n");
+}
+
+TEST(ContentLimits, DecimalsBeyondAFloatAreRefusedNotMadeInfinite) {
+  TempContent content;
+  ContentLibrary library(content.Dir());
+  const struct {
+    const char* fields;
+    const char* message;
+  } cases[] = {
+      {R"("transform": {"position": [1e39, 0, 0]})", "scene.json: Car: transform.position[0]: decimal 1e39 out of range"},
+      {R"("components": [{"type": "Probe", "fields": {"speed": -4e38}}])",
+       "scene.json: Car: Probe.speed: decimal -4e38 out of range"},
+      {R"("components": [{"type": "Probe", "fields": {"tint": [1, 1e300, 0]}}])", "scene.json: Car: Probe.tint: "},
+  };
+  for (const auto& c : cases) {
+    Loaded l = LoadText(library, std::string(R"({"objects": [{"name": "Car", )") + c.fields + "}]}");
+    EXPECT_FALSE(l.ok) << c.fields;
+    EXPECT_NE(Joined(l.errors).find(c.message), std::string::npos) << Joined(l.errors);
+  }
+  Loaded fine = LoadText(library, R"({"objects": [{"name": "Car", "transform": {"position": [3e38, 0, 0]}}]})");
+  EXPECT_TRUE(fine.ok) << Joined(fine.errors);
+}
+
+}  // namespace
+}  // namespace tarvelo::test
