@@ -1,4 +1,4 @@
-// Play-script commands that press the user interface: click, slider, type, expect-text.
+// Play-script commands that press the user interface: click, hover, slider, type, expect-text.
 // Each acts as a finger would, through InputFeed and the UI's own hit test, so a button that a
 // player could not press cannot be pressed by a script either. Such a press changes nothing and
 // fails the script (exit 1): hidden, not interactable, scrolled out of view or covered by another
@@ -10,6 +10,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputFeed.h"
+#include "engine/render/Text3D.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Slider.h"
@@ -58,15 +59,45 @@ void Tap(glm::vec2 p) {
   InputFeed::PointerUp(kPointer, p);
 }
 
+// The element at PATH that takes presses: its Button, else any other pressable element (a tab).
+CommandResult FindPressable(const std::string& path, Component*& out) {
+  GameObject* o = PlayScript::FindPath(path);
+  if (!o) return CommandResult::Bad("no object \"" + path + "\"");
+  if (Button* button = o->GetComponent<Button>()) {
+    if (!button->interactable) return CommandResult::Fail("\"" + path + "\" is not interactable");
+    out = button;
+    return CommandResult::Done();
+  }
+  for (auto& c : o->Components()) {
+    if (dynamic_cast<UiPointerTarget*>(c.get())) {
+      out = c.get();
+      return CommandResult::Done();
+    }
+  }
+  return CommandResult::Bad("\"" + path + "\" has no Button");
+}
+
 CommandResult Click(const ScriptLine& line) {
   if (auto r = Usage(line, 1, "click PATH"); Failed(r)) return r;
   const std::string& path = line.words[1];
-  Button* button = nullptr;
-  if (auto r = FindElement(path, "Button", button); Failed(r)) return r;
-  if (!button->interactable) return CommandResult::Fail("\"" + path + "\" is not interactable");
+  Component* element = nullptr;
+  if (auto r = FindPressable(path, element); Failed(r)) return r;
   glm::vec2 p;
-  if (auto r = PressPoint(*button, path, 0.5f, p); Failed(r)) return r;
+  if (auto r = PressPoint(*element, path, 0.5f, p); Failed(r)) return r;
   Tap(p);
+  return CommandResult::Done();
+}
+
+// Moves the mouse, no button held, over the middle of the element (it enters it; the one it
+// was over is left).
+CommandResult Hover(const ScriptLine& line) {
+  if (auto r = Usage(line, 1, "hover PATH"); Failed(r)) return r;
+  const std::string& path = line.words[1];
+  Component* element = nullptr;
+  if (auto r = FindPressable(path, element); Failed(r)) return r;
+  glm::vec2 p;
+  if (auto r = PressPoint(*element, path, 0.5f, p); Failed(r)) return r;
+  InputFeed::PointerHover(kPointer, p);
   return CommandResult::Done();
 }
 
@@ -111,11 +142,15 @@ CommandResult Type(const ScriptLine& line) {
   return CommandResult::Done();
 }
 
-// What the player reads at PATH: its Text, else its text field, else the one label inside it
-// (a button's caption).
+// What the player reads at PATH: its Text, else its text field, else its 3D text (a number
+// plate, a price label), else the one label inside it (a button's caption).
 bool ShownTextAt(GameObject& o, std::string& out) {
   if (auto* t = o.GetComponent<Text>()) {
     out = t->ShownText();
+    return true;
+  }
+  if (auto* t = o.GetComponent<Text3D>()) {
+    out = t->text;
     return true;
   }
   if (auto* f = o.GetComponent<InputField>()) {
@@ -148,6 +183,7 @@ CommandResult ExpectText(const ScriptLine& line) {
 }
 
 const CommandRegistrar kClick("click", Click);
+const CommandRegistrar kHover("hover", Hover);
 const CommandRegistrar kSlider("slider", SliderCommand);
 const CommandRegistrar kType("type", Type);
 const CommandRegistrar kExpectText("expect-text", ExpectText);

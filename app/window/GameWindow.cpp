@@ -313,6 +313,7 @@ void GameWindow::Render() {
   const int sceneW = std::max(1, static_cast<int>(std::lround(static_cast<float>(width_) * renderScale_)));
   const int sceneH = std::max(1, static_cast<int>(std::lround(static_cast<float>(height_) * renderScale_)));
   const bool scaled = (sceneW != width_ || sceneH != height_) && !targetFailed_;
+  scene_.RenderPictures();  // those the UI asked for last frame, before anything is drawn
   if (scaled && SceneTarget(sceneW, sceneH)) {
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFramebuffer_);
     scene_.Draw(sceneW, sceneH);

@@ -88,6 +88,7 @@ bool InputCapture::HandleEvent(const SDL_Event& e) {
       } else {
         Input::AddMouseMotion(p - before);
         Input::SetMousePosition(p);
+        InputFeed::PointerHover(Input::kMouseTouchId, p);
       }
       return true;
     }

@@ -14,7 +14,9 @@
 #include "engine/render/Environment.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshData.h"
+#include "engine/data/Content.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Picture.h"
 #include "engine/render/Text3D.h"
 #include "engine/render/TextureImage.h"
 
@@ -22,7 +24,7 @@ namespace tarvelo {
 
 namespace {
 
-// Per instance: model matrix, colour, texture scale and offset, glossiness and emission.
+// Per instance: model matrix, colour, texture scale and offset, glossiness, emission, metallic.
 constexpr size_t kInstanceFloats = 28;
 constexpr GLuint kModelAttrib = 3, kColorAttrib = 7, kUvAttrib = 8, kSurfaceAttrib = 9;
 // Segments around the round meshes at each detail level (see DrawBatch::detail).
@@ -61,8 +63,11 @@ void main() {
   float gloss = clamp(iSurface.x, 0.0, 1.0);
   float specular = diffuse > 0.0 ? gloss * pow(max(dot(n, halfway), 0.0), 8.0 + 56.0 * gloss) : 0.0;
   float emission = clamp(iSurface.y, 0.0, 1.0);
-  vLit = vec4(iColor.rgb * mix(ambient + uLightColor * diffuse, vec3(1.0), emission), iColor.a);
-  vHighlight = uLightColor * specular * (1.0 - emission);
+  // Metal: less of the diffuse light, a stronger highlight in the surface's own colour.
+  float metallic = clamp(iSurface.z, 0.0, 1.0);
+  vec3 shade = (ambient + uLightColor * diffuse) * (1.0 - 0.5 * metallic);
+  vLit = vec4(iColor.rgb * mix(shade, vec3(1.0), emission), iColor.a);
+  vHighlight = uLightColor * specular * (1.0 - emission) * mix(vec3(1.0), iColor.rgb * 2.0, metallic);
   vUv = aUv * iUv.xy + iUv.zw;
   gl_Position = uViewProjection * world;
 }
@@ -166,11 +171,12 @@ void SetFogUniforms(GLuint program, const Environment& env, const glm::vec3& eye
   glUniform2f(Loc(program, "uFogRange"), env.fogStart, env.fogEnd);
 }
 
+// `surface`: glossiness, emission, metallic.
 void PushInstance(std::vector<float>& out, const glm::mat4& model, const Color& color, const glm::vec4& uv,
-                  const glm::vec2& surface) {
+                  const glm::vec3& surface) {
   const float* m = glm::value_ptr(model);
   out.insert(out.end(), m, m + 16);
-  out.insert(out.end(), {color.r, color.g, color.b, color.a, uv.x, uv.y, uv.z, uv.w, surface.x, surface.y, 0, 0});
+  out.insert(out.end(), {color.r, color.g, color.b, color.a, uv.x, uv.y, uv.z, uv.w, surface.x, surface.y, surface.z, 0});
 }
 
 }  // namespace
@@ -268,6 +274,10 @@ void SceneRenderer::Shutdown() {
     if (t) glDeleteTextures(1, &t);
     t = 0;
   }
+  for (auto& [name, t] : pictures_) {
+    if (t) glDeleteTextures(1, &t);
+  }
+  pictures_.clear();
   if (instanceBuffer_) glDeleteBuffers(1, &instanceBuffer_);
   if (textVao_) glDeleteVertexArrays(1, &textVao_);
   if (textVbo_) glDeleteBuffers(1, &textVbo_);
@@ -286,8 +296,7 @@ void SceneRenderer::SetFont(ImFont* font, unsigned textureId) {
 
 void SceneRenderer::Draw(int width, int height) {
   Camera::SetScreenSize(width, height);
-  std::vector<Camera*> cameras(Camera::Active().begin(), Camera::Active().end());
-  std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+  const std::vector<Camera*> cameras = Camera::DrawOrder();
   if (cameras.empty()) {
     const Color sky = Environment::Current().skyColor;
     glViewport(0, 0, width, height);
@@ -353,15 +362,15 @@ void SceneRenderer::DrawCamera(const Camera& camera, int width, int height, bool
   auto pack = [&](const std::vector<DrawBatch>& batches) {
     for (const DrawBatch& b : batches) {
       for (const DrawInstance& i : b.instances) {
-        const Material& m = i.renderer->material;
+        const Material& m = i.renderer->Drawn();
         PushInstance(instanceData_, i.model, m.color, {m.textureScale, m.textureOffset},
-                     {m.GetFloat("Glossiness", 0.1f), m.GetFloat("Emission", 0)});
+                     {m.Glossiness(), m.Emission(), m.Metallic()});
       }
     }
   };
   pack(queue_.Opaque());
   pack(queue_.Transparent());
-  for (const BlobShadow& s : queue_.Shadows()) PushInstance(instanceData_, s.model, {0, 0, 0, s.strength}, {1, 1, 0, 0}, {0, 0});
+  for (const BlobShadow& s : queue_.Shadows()) PushInstance(instanceData_, s.model, {0, 0, 0, s.strength}, {1, 1, 0, 0}, {0, 0, 0});
   glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
   const size_t bytes = instanceData_.size() * sizeof(float);
   if (bytes > instanceCapacity_) {
@@ -406,6 +415,7 @@ void SceneRenderer::DrawCamera(const Camera& camera, int width, int height, bool
       const GLuint tex = textures_[static_cast<size_t>(b.texture)];
       glUniform1i(texturedLoc, tex ? 1 : 0);
       glBindTexture(GL_TEXTURE_2D, tex);
+      glFrontFace(b.mirrored ? GL_CCW : GL_CW);
       const Mesh& mesh = MeshFor(b);
       BindInstances(mesh, first_instance);
       glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
@@ -414,6 +424,7 @@ void SceneRenderer::DrawCamera(const Camera& camera, int width, int height, bool
     }
   };
   draw(queue_.Opaque());
+  glFrontFace(GL_CW);
 
   // Blob shadows over the opaque ground, then transparent surfaces back to front.
   glEnable(GL_BLEND);
@@ -437,6 +448,7 @@ void SceneRenderer::DrawCamera(const Camera& camera, int width, int height, bool
     glUseProgram(litProgram_);
   }
   draw(queue_.Transparent());
+  glFrontFace(GL_CW);
   DrawTexts(camera, viewProjection);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
@@ -505,6 +517,130 @@ void SceneRenderer::DrawTexts(const Camera& camera, const glm::mat4& viewProject
                GL_STREAM_DRAW);
   glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(textVertices_.size() / 9));
   glEnable(GL_CULL_FACE);
+}
+
+GLuint SceneRenderer::PictureTexture(const std::string& name) const {
+  auto it = pictures_.find(name);
+  return it == pictures_.end() ? 0 : it->second;
+}
+
+void SceneRenderer::RenderPictures() {
+  if (wantedPictures_.empty()) return;
+  GLint viewport[4];
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  for (const std::string& name : wantedPictures_) {
+    if (!pictures_.count(name)) pictures_[name] = RenderPicture(name);
+  }
+  wantedPictures_.clear();
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+}
+
+// The template lit by a fixed studio light from the viewer's upper left, on the picture's
+// background: the same picture whatever scene first shows it.
+GLuint SceneRenderer::RenderPicture(const std::string& name) {
+  const Picture* picture = LoadResource<Picture>(name);
+  GameObject* source = picture ? picture->source.Get() : nullptr;
+  if (!source) return 0;
+  const std::vector<const MeshRenderer*> parts = PictureParts(*source);
+  PictureCamera view;
+  const int w = std::clamp(static_cast<int>(picture->size.x), 1, 2048);
+  const int h = std::clamp(static_cast<int>(picture->size.y), 1, 2048);
+
+  GLuint texture = 0, depth = 0, framebuffer = 0;
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glGenRenderbuffers(1, &depth);
+  glBindRenderbuffer(GL_RENDERBUFFER, depth);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+  glGenFramebuffers(1, &framebuffer);
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  if (complete) {
+    glViewport(0, 0, w, h);
+    const Color& bg = picture->background;
+    glClearColor(bg.r, bg.g, bg.b, bg.a);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
+  if (complete && FramePicture(*picture, parts, view)) {
+    RenderQueue queue;
+    queue.BuildFrom(parts, view.viewProjection, view.eye, view.forward);
+    instanceData_.clear();
+    for (const auto* batches : {&queue.Opaque(), &queue.Transparent()}) {
+      for (const DrawBatch& b : *batches) {
+        for (const DrawInstance& i : b.instances) {
+          const Material& m = i.renderer->Drawn();
+          PushInstance(instanceData_, i.model, m.color, {m.textureScale, m.textureOffset},
+                       {m.Glossiness(), m.Emission(), m.Metallic()});
+        }
+      }
+    }
+    const size_t bytes = instanceData_.size() * sizeof(float);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    if (bytes > instanceCapacity_) instanceCapacity_ = bytes;
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instanceData_.data());
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
+    glDisable(GL_BLEND);
+    glUseProgram(litProgram_);
+    glUniformMatrix4fv(Loc(litProgram_, "uViewProjection"), 1, GL_FALSE, glm::value_ptr(view.viewProjection));
+    const glm::vec3 right = glm::normalize(glm::cross(glm::vec3(0, 1, 0), view.forward + glm::vec3(0, 1e-4f, 0)));
+    const glm::vec3 light = glm::normalize(view.forward + right * 0.6f + glm::vec3(0, -0.9f, 0));
+    glUniform3fv(Loc(litProgram_, "uLightDirection"), 1, glm::value_ptr(light));
+    glUniform3f(Loc(litProgram_, "uLightColor"), 0.85f, 0.85f, 0.82f);
+    glUniform3f(Loc(litProgram_, "uAmbientSky"), 0.55f, 0.57f, 0.62f);
+    glUniform3f(Loc(litProgram_, "uAmbientGround"), 0.3f, 0.3f, 0.3f);
+    glUniform3fv(Loc(litProgram_, "uEye"), 1, glm::value_ptr(view.eye));
+    glUniform1i(Loc(litProgram_, "uFog"), 0);
+    glUniform1i(Loc(litProgram_, "uTexture"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    const GLint texturedLoc = Loc(litProgram_, "uTextured");
+    size_t first = 0;
+    auto draw = [&](const std::vector<DrawBatch>& batches) {
+      for (const DrawBatch& b : batches) {
+        const GLuint tex = textures_[static_cast<size_t>(b.texture)];
+        glUniform1i(texturedLoc, tex ? 1 : 0);
+        glBindTexture(GL_TEXTURE_2D, tex);
+        glFrontFace(b.mirrored ? GL_CCW : GL_CW);
+        const Mesh& mesh = MeshFor(b);
+        BindInstances(mesh, first);
+        glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(b.instances.size()));
+        first += b.instances.size();
+      }
+    };
+    draw(queue.Opaque());
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    draw(queue.Transparent());
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+    glUseProgram(0);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glDeleteFramebuffers(1, &framebuffer);
+  glDeleteRenderbuffers(1, &depth);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  if (!complete) {
+    glDeleteTextures(1, &texture);
+    return 0;
+  }
+  return texture;
 }
 
 }  // namespace tarvelo

@@ -3,6 +3,8 @@
 // and 3D text) with OpenGL 3.3 core. Each camera's view is culled and batched by RenderQueue;
 // every batch is one instanced draw. Needs a current GL context.
 #include <array>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -43,6 +45,15 @@ class SceneRenderer {
   // What the last camera drawn culled and batched.
   const RenderStats& LastStats() const { return lastStats_; }
 
+  // Pictures (Picture resources named as UI sprites), rendered once into textures. The GL
+  // texture of one already rendered, or 0; Known tells whether the name was tried (a name that
+  // is no picture stays 0). Rows run from the bottom, as GL renders them.
+  GLuint PictureTexture(const std::string& name) const;
+  bool PictureKnown(const std::string& name) const { return pictures_.count(name) != 0; }
+  // Asks for a picture; RenderPictures makes what was asked for (outside the scene's drawing).
+  void WantPicture(const std::string& name) { wantedPictures_.insert(name); }
+  void RenderPictures();
+
  private:
   struct Mesh {
     GLuint vao = 0, vbo = 0, ebo = 0;
@@ -54,6 +65,7 @@ class SceneRenderer {
   void DrawTexts(const Camera& camera, const glm::mat4& viewProjection);
   void BindInstances(const Mesh& mesh, size_t firstInstance);
   void Upload(const MeshData& data, Mesh& mesh);
+  GLuint RenderPicture(const std::string& name);
   const Mesh& MeshFor(const DrawBatch& batch) const;
 
   GLuint litProgram_ = 0, shadowProgram_ = 0, textProgram_ = 0;
@@ -69,6 +81,8 @@ class SceneRenderer {
   RenderStats lastStats_;
   std::vector<float> instanceData_;
   std::vector<float> textVertices_;
+  std::map<std::string, GLuint> pictures_;
+  std::set<std::string> wantedPictures_;
 };
 
 }  // namespace tarvelo

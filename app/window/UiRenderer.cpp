@@ -11,6 +11,8 @@
 #include "app/window/SceneRenderer.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/data/Content.h"
+#include "engine/render/Picture.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
@@ -121,7 +123,7 @@ void DrawArrow(ImDrawList& draw, const UiBox& box, const Transform& t, ImU32 col
                      at(tail + side * (r * 0.3f)), color);
 }
 
-void DrawImage(ImDrawList& draw, const UiNode& node, const Image& image, const SceneRenderer* scene, const Mapper& map) {
+void DrawImage(ImDrawList& draw, const UiNode& node, const Image& image, SceneRenderer* scene, const Mapper& map) {
   Color color = image.color;
   if (const Button* button = node.object->GetComponent<Button>()) color = Multiply(color, button->Tint());
   if (color.a <= 0) return;
@@ -147,22 +149,39 @@ void DrawImage(ImDrawList& draw, const UiNode& node, const Image& image, const S
     return;
   }
   const TextureKind kind = TextureNamed(image.sprite);
-  const unsigned tex = scene && kind != TextureKind::None ? scene->Texture(kind) : 0;
+  unsigned tex = scene && kind != TextureKind::None ? scene->Texture(kind) : 0;
+  // A picture: rendered before the next frame the first time it is asked for, not shown till then.
+  bool picture = false;
+  if (scene && kind == TextureKind::None && !image.sprite.empty() && image.sprite != "Circle" &&
+      LoadResource<Picture>(image.sprite)) {
+    if (!scene->PictureKnown(image.sprite)) {
+      scene->WantPicture(image.sprite);
+      return;
+    }
+    tex = scene->PictureTexture(image.sprite);
+    picture = tex != 0;
+  }
   if (std::abs(degrees) > 0.01f) {
     ImVec2 p[4];
     RotatedCorners(shown, degrees, map, p);
     if (tex) {
+      const float top = picture ? 1.0f : 0.0f, bottom = 1 - top;
       draw.AddImageQuad(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(tex)), p[3], p[2], p[1], p[0],
-                        ImVec2(0, 0), ImVec2(1, 0), ImVec2(1, 1), ImVec2(0, 1), c);
+                        ImVec2(0, top), ImVec2(1, top), ImVec2(1, bottom), ImVec2(0, bottom), c);
     } else {
       draw.AddQuadFilled(p[0], p[1], p[2], p[3], c);
     }
     return;
   }
   if (tex) {
-    // The shown part of a filled picture keeps its place in the picture.
-    const ImVec2 uv0((shown.x - box.x) / box.w, 1 - (shown.Top() - box.y) / box.h);
-    const ImVec2 uv1((shown.Right() - box.x) / box.w, 1 - (shown.y - box.y) / box.h);
+    // The shown part of a filled picture keeps its place in the picture; a rendered picture's
+    // rows run from the bottom.
+    ImVec2 uv0((shown.x - box.x) / box.w, 1 - (shown.Top() - box.y) / box.h);
+    ImVec2 uv1((shown.Right() - box.x) / box.w, 1 - (shown.y - box.y) / box.h);
+    if (picture) {
+      uv0.y = 1 - uv0.y;
+      uv1.y = 1 - uv1.y;
+    }
     draw.AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(tex)), map.TopLeft(shown),
                   map.BottomRight(shown), uv0, uv1, c);
   } else {

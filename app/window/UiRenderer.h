@@ -2,7 +2,8 @@
 // Draws the UI model with Dear ImGui's draw lists: every element of every active canvas in
 // the order UiLayout gives, at the boxes it computes for the framebuffer size, clipped by the
 // scroll views around it. Texts use the game's fonts with their rich-text markup; pictures
-// named after a generated texture ("Checker", "Asphalt", ...) or "Circle" are drawn as such.
+// named after a generated texture ("Checker", "Asphalt", ...) or "Circle" are drawn as such, and
+// a Picture resource's name shows that picture.
 #include <string>
 
 struct ImDrawList;
@@ -19,7 +20,9 @@ class UiRenderer {
   ImFont* Regular() const { return regular_; }
   ImFont* Bold() const { return bold_; }
 
-  void SetTextures(const SceneRenderer* scene) { scene_ = scene; }
+  // Generated textures and pictures come from the scene renderer; pictures the UI shows are
+  // asked of it, to be rendered before the next frame is drawn.
+  void SetTextures(SceneRenderer* scene) { scene_ = scene; }
   // Fills the draw list for a framebuffer of this size; `pixelRatio` is framebuffer pixels per
   // ImGui display unit (1 unless the window is high-DPI).
   void Build(ImDrawList& draw, int width, int height, float pixelRatio, double realTime);
@@ -27,7 +30,7 @@ class UiRenderer {
  private:
   ImFont* regular_ = nullptr;
   ImFont* bold_ = nullptr;
-  const SceneRenderer* scene_ = nullptr;
+  SceneRenderer* scene_ = nullptr;
 };
 
 }  // namespace tarvelo

@@ -219,6 +219,13 @@ std::string ContentLibrary::ResourceName(const void* resource) const {
   return {};
 }
 
+std::shared_ptr<void> ContentLibrary::SharedResource(const void* resource) const {
+  for (auto& [name, e] : resources_) {
+    if (e->object && e->object.get() == resource) return e->object;
+  }
+  return nullptr;
+}
+
 std::vector<std::string> ContentLibrary::ListTemplates() const { return ListJson(dir_ + "/templates"); }
 std::vector<std::string> ContentLibrary::ListResources() const { return ListJson(dir_ + "/resources"); }
 

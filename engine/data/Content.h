@@ -58,6 +58,9 @@ class ContentLibrary {
   // The name of a template root or a loaded resource; empty when it is neither.
   std::string TemplateName(const GameObject* root) const;
   std::string ResourceName(const void* resource) const;
+  // The library's own hold on a loaded resource (fields that share it keep it alive); empty when
+  // the pointer is no resource of this library.
+  std::shared_ptr<void> SharedResource(const void* resource) const;
 
   void Clear();
   size_t TemplateCount() const;

@@ -442,6 +442,11 @@ Json WriteResourceRef(const void* resource, const WriteContext& ctx) {
   return name;
 }
 
+std::shared_ptr<void> SharedResource(const void* resource, ReadContext& ctx) {
+  if (!resource || !ctx.content) return nullptr;
+  return ctx.content->SharedResource(resource);
+}
+
 void MissingComponent(const JsonValue& j, std::string_view typeName, ReadContext& ctx) {
   ctx.Error("wrong reference " + Quote(j) + ": the object has no component " + std::string(typeName));
 }

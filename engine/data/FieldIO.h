@@ -4,8 +4,9 @@
 //   int and other integers, float/double, bool, std::string, enums (by name or number),
 //   Color (and glm::vec4), glm::vec2, glm::vec3, glm::quat (Euler degrees), std::vector,
 //   std::array, std::map<std::string, T>, registered records, Handle<GameObject> (object path or
-//   template), Handle<Transform>, Handle<SomeComponent>, const SomeResource* (resource by name)
-//   and SceneEvent<...> (a list of bindings).
+//   template), Handle<Transform>, Handle<SomeComponent>, const SomeResource* (resource by name),
+//   std::shared_ptr<SomeResource> (a resource by name that code may change and share with what
+//   it makes itself, such as a material) and SceneEvent<...> (a list of bindings).
 #include <array>
 #include <cstdint>
 #include <limits>
@@ -142,6 +143,8 @@ template <class T> struct IsStringMap : std::false_type {};
 template <class T, class C, class A> struct IsStringMap<std::map<std::string, T, C, A>> : std::true_type {};
 template <class T> struct IsHandle : std::false_type {};
 template <class T> struct IsHandle<Handle<T>> : std::true_type { using Target = T; };
+template <class T> struct IsSharedPtr : std::false_type {};
+template <class T> struct IsSharedPtr<std::shared_ptr<T>> : std::true_type { using Target = T; };
 template <class T> struct IsSceneEvent : std::false_type {};
 template <class... A> struct IsSceneEvent<SceneEvent<A...>> : std::true_type {};
 
@@ -179,6 +182,8 @@ void ReadRecord(const JsonValue& j, void* out, std::type_index type, ReadContext
 Json WriteRecord(const void* in, std::type_index type, const WriteContext& ctx);
 const void* ReadResourceRef(const JsonValue& j, std::type_index type, ReadContext& ctx, bool& ok);
 Json WriteResourceRef(const void* resource, const WriteContext& ctx);
+// The owner of a loaded resource, so a field may share it; empty when it is none of the library's.
+std::shared_ptr<void> SharedResource(const void* resource, ReadContext& ctx);
 // eventArg: the kind of the event's own single argument (None when it has none), passed on to
 // operations bound without an argument of their own.
 bool ReadBindings(const JsonValue& j, std::vector<BoundCall>& out, ArgKind eventArg, ReadContext& ctx);
@@ -297,6 +302,12 @@ void ReadValue(const JsonValue& j, F& out, ReadContext& ctx) {
       }
       out = component;
     }
+  } else if constexpr (IsSharedPtr<F>::value) {
+    using T = typename IsSharedPtr<F>::Target;
+    static_assert(!std::is_const_v<T>, "shared resource fields hold what code may change");
+    bool ok = false;
+    const void* resource = ReadResourceRef(j, typeid(T), ctx, ok);
+    if (ok) out = std::static_pointer_cast<T>(SharedResource(resource, ctx));
   } else if constexpr (std::is_pointer_v<F>) {
     using T = std::remove_pointer_t<F>;
     static_assert(std::is_const_v<T>, "resource fields are const pointers: const SomeAsset*");
@@ -364,6 +375,8 @@ Json WriteValue(const F& in, const WriteContext& ctx) {
     } else {
       return ctx.ObjectRef(in ? &in->gameObject() : nullptr);
     }
+  } else if constexpr (IsSharedPtr<F>::value) {
+    return WriteResourceRef(in.get(), ctx);
   } else if constexpr (std::is_pointer_v<F>) {
     return WriteResourceRef(in, ctx);
   } else if constexpr (IsSceneEvent<F>::value) {

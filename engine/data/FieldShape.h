@@ -79,6 +79,9 @@ FieldShape MakeShape() {
       s.type = typeid(T);
       s.accepts = [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; };
     }
+  } else if constexpr (IsSharedPtr<F>::value) {
+    s.kind = K::ResourceRef;
+    s.type = typeid(typename IsSharedPtr<F>::Target);
   } else if constexpr (std::is_pointer_v<F>) {
     s.kind = K::ResourceRef;
     s.type = typeid(std::remove_const_t<std::remove_pointer_t<F>>);

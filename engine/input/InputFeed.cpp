@@ -23,6 +23,14 @@ void InputFeed::PointerMove(int id, glm::vec2 position) {
   UiEvents::PointerMove(id, position);
 }
 
+void InputFeed::PointerHover(int id, glm::vec2 position) {
+  if (id == Input::kMouseTouchId) {
+    Input::AddMouseMotion(position - Input::MousePosition());
+    Input::SetMousePosition(position);
+  }
+  UiEvents::PointerHover(id, position);
+}
+
 void InputFeed::PointerUp(int id, glm::vec2 position) {
   if (id == Input::kMouseTouchId) {
     Input::SetMousePosition(position);

@@ -17,6 +17,8 @@ class InputFeed {
   static bool PointerDown(int id, glm::vec2 position);
   static void PointerMove(int id, glm::vec2 position);
   static void PointerUp(int id, glm::vec2 position);
+  // The mouse moving with no button held: moves the mouse, and enters and leaves UI elements.
+  static void PointerHover(int id, glm::vec2 position);
 
   // A key by name (Input::KeyName spellings). While a text field has the focus, Return ends
   // its edit and Backspace deletes in it; the key still reaches Input.

@@ -1,5 +1,7 @@
 #include "engine/render/Camera.h"
 
+#include <algorithm>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/GameObject.h"
@@ -29,6 +31,23 @@ Camera* Camera::Main() {
     }
   }
   return best;
+}
+
+bool Camera::CoversScreen() const {
+  return clearFlags != ClearFlags::DepthOnly && rect.x <= 0 && rect.y <= 0 && rect.x + rect.z >= 1 &&
+         rect.y + rect.w >= 1;
+}
+
+std::vector<Camera*> Camera::DrawOrder() {
+  std::vector<Camera*> cameras(Active().begin(), Active().end());
+  std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+  for (size_t i = cameras.size(); i-- > 1;) {
+    if (cameras[i]->CoversScreen()) {
+      cameras.erase(cameras.begin(), cameras.begin() + static_cast<std::ptrdiff_t>(i));
+      break;
+    }
+  }
+  return cameras;
 }
 
 float Camera::Aspect() const {

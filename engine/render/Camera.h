@@ -1,6 +1,8 @@
 #pragma once
 // A view into the world. Cameras draw in ascending depth; the first one clears the window.
 // Projection uses the screen size the renderer last drew at (SetScreenSize).
+#include <vector>
+
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
@@ -27,6 +29,12 @@ class Camera : public Component {
 
   // The enabled camera tagged "MainCamera", else the first enabled camera; null when none.
   static Camera* Main();
+  // The cameras to draw, by ascending depth (equal depths in the order they became active).
+  // Those a later camera hides entirely (it fills the whole screen and clears it) are left
+  // out: a close-up over the showroom costs one view, not two.
+  static std::vector<Camera*> DrawOrder();
+  // Fills the whole screen and clears what was drawn before it.
+  bool CoversScreen() const;
 
   float Aspect() const;
   // View space is right-handed with the camera looking down -Z (the world's +Z forward is

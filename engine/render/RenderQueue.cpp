@@ -45,17 +45,22 @@ bool OnLayers(const GameObject& o, int mask) {
   return o.layer >= 0 && o.layer < 32 && ((static_cast<unsigned>(mask) >> o.layer) & 1u) != 0;
 }
 
-using BatchSlots = std::array<int, kMeshKindCount * kTextureKindCount * kDetailLevels>;
+using BatchSlots = std::array<int, kMeshKindCount * kTextureKindCount * kDetailLevels * 2>;
 
-// Appends to the batch of this mesh, texture and detail, creating it on first use; `slot`
-// maps them to a batch index for this build.
+bool Mirrors(const glm::mat4& m) { return glm::determinant(glm::mat3(m)) < 0; }
+
+// Appends to the batch of this mesh, texture, detail and winding, creating it on first use;
+// `slot` maps them to a batch index for this build.
 void AddOpaque(std::vector<DrawBatch>& batches, BatchSlots& slot, MeshKind mesh, TextureKind texture, int detail,
                const DrawInstance& item) {
-  const int key = (static_cast<int>(mesh) * kTextureKindCount + static_cast<int>(texture)) * kDetailLevels + detail;
+  const bool mirrored = Mirrors(item.model);
+  const int key =
+      ((static_cast<int>(mesh) * kTextureKindCount + static_cast<int>(texture)) * kDetailLevels + detail) * 2 +
+      (mirrored ? 1 : 0);
   int& index = slot[static_cast<size_t>(key)];
   if (index < 0) {
     index = static_cast<int>(batches.size());
-    batches.push_back({mesh, texture, detail, {}});
+    batches.push_back({mesh, texture, detail, mirrored, {}});
   }
   batches[static_cast<size_t>(index)].instances.push_back(item);
 }
@@ -97,6 +102,26 @@ void RenderQueue::Build(const Camera& camera, const GroundProbe& ground) {
 
 void RenderQueue::Build(const glm::mat4& viewProjection, const glm::vec3& eye, const glm::vec3& forward,
                         int cullingMask, const GroundProbe& ground) {
+  Collect(MeshRenderer::Active(), viewProjection, eye, forward, cullingMask, ground);
+  const Frustum frustum = Frustum::FromMatrix(viewProjection);
+  for (const Text3D* text : Text3D::Active()) {
+    const GameObject& o = text->gameObject();
+    if (!OnLayers(o, cullingMask) || text->text.empty()) continue;
+    const glm::mat4& model = text->transform().LocalToWorld();
+    // A sphere round the whole line: about 0.7 capitals wide per character.
+    const float halfWidth = 0.4f * text->size * static_cast<float>(text->text.size());
+    if (frustum.Intersects(TransformSphere({{0, 0, 0}, halfWidth + text->size}, model))) texts_.push_back(text);
+  }
+}
+
+void RenderQueue::BuildFrom(const std::vector<const MeshRenderer*>& parts, const glm::mat4& viewProjection,
+                            const glm::vec3& eye, const glm::vec3& forward) {
+  Collect(parts, viewProjection, eye, forward, -1, nullptr, false);
+}
+
+template <class List>
+void RenderQueue::Collect(const List& renderers, const glm::mat4& viewProjection, const glm::vec3& eye,
+                          const glm::vec3& forward, int cullingMask, const GroundProbe& ground, bool shadows) {
   for (DrawBatch& b : opaque_) b.instances.clear();
   opaque_.clear();
   transparent_.clear();
@@ -112,7 +137,7 @@ void RenderQueue::Build(const glm::mat4& viewProjection, const glm::vec3& eye, c
   // vertical focal length, the length of the clip-space y row (the view only turns it).
   const float focal = glm::length(glm::vec3(viewProjection[0][1], viewProjection[1][1], viewProjection[2][1]));
 
-  for (const MeshRenderer* r : MeshRenderer::Active()) {
+  for (const MeshRenderer* r : renderers) {
     const GameObject& o = r->gameObject();
     if (!OnLayers(o, cullingMask)) continue;
     ++stats_.considered;
@@ -125,13 +150,14 @@ void RenderQueue::Build(const glm::mat4& viewProjection, const glm::vec3& eye, c
     }
     const glm::vec3 position(model[3]);
     const DrawInstance item{model, r, glm::dot(position - eye, forward)};
-    if (r->material.color.a < 0.999f) {
+    const Material& m = r->Drawn();
+    if (m.color.a < 0.999f) {
       transparentItems_.push_back(item);
     } else {
-      AddOpaque(opaque_, slot, r->mesh, r->material.texture, DetailOf(r->mesh, bounds.radius * focal, item.depth), item);
+      AddOpaque(opaque_, slot, r->mesh, m.texture, DetailOf(r->mesh, bounds.radius * focal, item.depth), item);
     }
     ++stats_.drawn;
-    if (r->blobShadow) {
+    if (shadows && r->blobShadow) {
       glm::vec3 lo, hi;
       WorldBox(model, kb.lo, kb.hi, lo, hi);
       float groundY = lo.y;
@@ -156,22 +182,15 @@ void RenderQueue::Build(const glm::mat4& viewProjection, const glm::vec3& eye, c
                    [](const DrawInstance& a, const DrawInstance& b) { return a.depth > b.depth; });
   for (const DrawInstance& item : transparentItems_) {
     const MeshKind mesh = item.renderer->mesh;
-    const TextureKind texture = item.renderer->material.texture;
-    if (transparent_.empty() || transparent_.back().mesh != mesh || transparent_.back().texture != texture) {
-      transparent_.push_back({mesh, texture, 0, {}});
+    const TextureKind texture = item.renderer->Drawn().texture;
+    const bool mirrored = Mirrors(item.model);
+    if (transparent_.empty() || transparent_.back().mesh != mesh || transparent_.back().texture != texture ||
+        transparent_.back().mirrored != mirrored) {
+      transparent_.push_back({mesh, texture, 0, mirrored, {}});
     }
     transparent_.back().instances.push_back(item);
   }
   stats_.batches = opaque_.size() + transparent_.size();
-
-  for (const Text3D* text : Text3D::Active()) {
-    const GameObject& o = text->gameObject();
-    if (!OnLayers(o, cullingMask) || text->text.empty()) continue;
-    const glm::mat4& model = text->transform().LocalToWorld();
-    // A sphere round the whole line: about 0.7 capitals wide per character.
-    const float halfWidth = 0.4f * text->size * static_cast<float>(text->text.size());
-    if (frustum.Intersects(TransformSphere({{0, 0, 0}, halfWidth + text->size}, model))) texts_.push_back(text);
-  }
 }
 
 }  // namespace tarvelo

@@ -33,6 +33,9 @@ struct DrawBatch {
   // kDetailLevels - 1), since their vertices cost a software renderer more than the few
   // pixels they cover.
   int detail = 0;
+  // Instances whose placement mirrors them (a negative scale, a right-hand wheel made from a
+  // left-hand one): their triangles wind the other way on screen.
+  bool mirrored = false;
   std::vector<DrawInstance> instances;
 };
 
@@ -75,6 +78,10 @@ class RenderQueue {
   // The same for any view-projection matrix, layer mask and eye (for tests and tools).
   void Build(const glm::mat4& viewProjection, const glm::vec3& eye, const glm::vec3& forward, int cullingMask,
              const GroundProbe& ground = nullptr);
+  // Batches a given set of renderers on every layer, without shadows or texts (a picture of a
+  // template, whose objects are in no live scene).
+  void BuildFrom(const std::vector<const MeshRenderer*>& parts, const glm::mat4& viewProjection, const glm::vec3& eye,
+                 const glm::vec3& forward);
 
   // Each batch near to far; batches of ground planes last.
   const std::vector<DrawBatch>& Opaque() const { return opaque_; }
@@ -85,6 +92,10 @@ class RenderQueue {
   const RenderStats& Stats() const { return stats_; }
 
  private:
+  template <class List>
+  void Collect(const List& renderers, const glm::mat4& viewProjection, const glm::vec3& eye, const glm::vec3& forward,
+               int cullingMask, const GroundProbe& ground, bool shadows = true);
+
   std::vector<DrawBatch> opaque_;
   std::vector<DrawBatch> transparent_;
   std::vector<BlobShadow> shadows_;

@@ -11,18 +11,19 @@
 
 namespace tarvelo {
 
-TARVELO_ENUM(MeshKind, "Box", "Cylinder", "Sphere", "Capsule", "Plane", "Ramp", "Wheel");
+TARVELO_ENUM(MeshKind, "Box", "Cylinder", "Sphere", "Capsule", "Plane", "Ramp", "Wheel", "RoundedBox", "Tyre", "Taper",
+             "Arch");
 TARVELO_ENUM(TextureKind, "None", "Asphalt", "Pavement", "Grass", "Water", "Checker", "Stripes", "Facade");
 TARVELO_ENUM(Camera::ClearFlags, "Sky", "SolidColor", "DepthOnly");
 TARVELO_ENUM(Light::Type, "Directional");
 TARVELO_ENUM(Text3D::Alignment, "Left", "Center", "Right");
 
 TARVELO_REGISTER(Material) {
-  TARVELO_FIELDS(color, texture, textureScale, textureOffset, floats);
+  TARVELO_FIELDS(color, texture, textureScale, textureOffset, floats, colors);
 }
 
 TARVELO_REGISTER(MeshRenderer) {
-  TARVELO_FIELDS(mesh, material, blobShadow, blobShadowScale);
+  TARVELO_FIELDS(mesh, material, sharedMaterial, blobShadow, blobShadowScale);
 }
 
 TARVELO_REGISTER(Camera) {

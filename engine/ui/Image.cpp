@@ -1,11 +1,24 @@
 #include "engine/ui/Image.h"
 
 #include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/data/Content.h"
 #include "engine/data/Registry.h"
+#include "engine/render/Picture.h"
+#include "engine/ui/UiRect.h"
 
 namespace tarvelo {
 
 void Image::SetFillAmount(float amount) { fillAmount = std::clamp(amount, 0.0f, 1.0f); }
+
+bool Image::SetNativeSize() {
+  const Picture* picture = sprite.empty() ? nullptr : LoadResource<Picture>(sprite);
+  UiRect* rect = gameObject().GetComponent<UiRect>();
+  if (!picture || !rect) return false;
+  rect->size = picture->size;
+  return true;
+}
 
 float Image::ClampedFill() const { return type == Type::Filled ? std::clamp(fillAmount, 0.0f, 1.0f) : 1.0f; }
 
@@ -29,7 +42,7 @@ TARVELO_ENUM(Image::FillMethod, "Horizontal", "Vertical", "Radial360");
 TARVELO_REGISTER(Image) {
   TARVELO_FIELDS(color, sprite, type, fillMethod, fillOrigin, fillClockwise, fillAmount, raycastTarget,
                  preserveAspect);
-  TARVELO_OPERATIONS(SetFillAmount);
+  TARVELO_OPERATIONS(SetFillAmount, SetNativeSize);
 }
 
 }  // namespace tarvelo

@@ -29,6 +29,9 @@ class Image : public Component {
   bool preserveAspect = false;
 
   void SetFillAmount(float amount);
+  // Sizes the element (its UiRect) to its picture's own size when the sprite names a Picture
+  // resource; false (nothing changes) otherwise.
+  bool SetNativeSize();
   float ClampedFill() const;
   // The part of `box` a horizontal or vertical fill shows (the whole box otherwise).
   UiBox FilledBox(const UiBox& box) const;

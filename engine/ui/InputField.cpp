@@ -26,6 +26,10 @@ std::string InputField::Accepted(const std::string& value) const {
       case ContentType::Alphanumeric:
         if (!std::isalnum(u)) continue;
         break;
+      case ContentType::Code:
+        if (u >= 0x80 || (!std::isalnum(u) && c != ' ' && c != '-')) continue;
+        out += static_cast<char>(std::toupper(u));
+        continue;
     }
     out += c;
   }
@@ -82,7 +86,7 @@ void InputField::OnDeactivated() {
   if (focused_) EndEdit();
 }
 
-TARVELO_ENUM(InputField::ContentType, "Standard", "IntegerNumber", "DecimalNumber", "Alphanumeric");
+TARVELO_ENUM(InputField::ContentType, "Standard", "IntegerNumber", "DecimalNumber", "Alphanumeric", "Code");
 
 TARVELO_REGISTER(InputField) {
   TARVELO_FIELDS(text, placeholder, characterLimit, contentType, interactable, selectAllOnFocus, fontSize,

@@ -17,7 +17,9 @@ class InputField : public Component, public UiPointerTarget {
   TARVELO_COMPONENT(InputField)
 
  public:
-  enum class ContentType { Standard, IntegerNumber, DecimalNumber, Alphanumeric };
+  // Code: capital letters (small ones typed are raised), digits, blanks and hyphens, the
+  // characters of codes and number plates.
+  enum class ContentType { Standard, IntegerNumber, DecimalNumber, Alphanumeric, Code };
 
   std::string text;
   std::string placeholder;

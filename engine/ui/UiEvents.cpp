@@ -18,6 +18,8 @@ namespace {
 
 // Pixels a press must travel before a scroll view around a button takes the drag.
 constexpr float kDragThreshold = 10;
+// The mouse's pointer id (Input::kMouseTouchId): it hovers without pressing.
+constexpr int kMousePointer = -1;
 
 struct Capture {
   Handle<Component> component;
@@ -26,8 +28,14 @@ struct Capture {
   glm::vec2 last{0, 0};
 };
 
+struct Hover {
+  Handle<Component> component;
+  UiPointerTarget* target = nullptr;
+};
+
 struct State {
   std::map<int, Capture> captures;
+  std::map<int, Hover> hovers;
   Handle<InputField> focused;
   Handle<GameObject> lastPressed;
 };
@@ -106,7 +114,44 @@ PointerEvent MakeEvent(int id, const Capture& c, glm::vec2 position) {
   return e;
 }
 
+// Moves a pointer's hover to what a press at `position` would reach (`hit`), leaving the
+// element it was over and entering the new one.
+void UpdateHover(int id, glm::vec2 position, const Hit& hit) {
+  auto& s = S();
+  Hover& h = s.hovers[id];
+  Component* now = hit.target ? hit.component : nullptr;
+  if (h.component.Get() == now && (now || !h.target)) return;
+  PointerEvent e;
+  e.pointerId = id;
+  e.position = e.pressPosition = position;
+  if (LiveTarget(h.component.Get())) {
+    UiNode node;
+    if (UiLayout::Find(h.component->gameObject(), node)) {
+      e.rect = node.box;
+      e.scale = node.scale;
+    }
+    h.target->OnPointerExit(e);
+  }
+  h = {Handle<Component>(now), now ? hit.target : nullptr};
+  if (now) {
+    e.rect = hit.node.box;
+    e.scale = hit.node.scale;
+    hit.target->OnPointerEnter(e);
+  }
+}
+
+void LeaveHover(int id, glm::vec2 position) { UpdateHover(id, position, Hit{}); }
+
 }  // namespace
+
+void UiEvents::PointerHover(int pointerId, glm::vec2 position) { UpdateHover(pointerId, position, HitTest(position)); }
+
+UiPointerTarget* UiEvents::Hovered(int pointerId) {
+  auto& s = S();
+  auto it = s.hovers.find(pointerId);
+  if (it == s.hovers.end() || !LiveTarget(it->second.component.Get())) return nullptr;
+  return it->second.target;
+}
 
 bool UiEvents::PointerDown(int pointerId, glm::vec2 position) {
   auto& s = S();
@@ -115,6 +160,7 @@ bool UiEvents::PointerDown(int pointerId, glm::vec2 position) {
     s.captures.erase(old);
   }
   const Hit hit = HitTest(position);
+  UpdateHover(pointerId, position, hit);
   if (InputField* f = s.focused.Get(); f && hit.component != f) f->EndEdit();
   if (!hit.target) return hit.blocked;
   Capture c{Handle<Component>(hit.component), hit.target, position, position};
@@ -126,6 +172,7 @@ bool UiEvents::PointerDown(int pointerId, glm::vec2 position) {
 
 void UiEvents::PointerMove(int pointerId, glm::vec2 position) {
   auto& s = S();
+  UpdateHover(pointerId, position, HitTest(position));
   auto it = s.captures.find(pointerId);
   if (it == s.captures.end()) return;
   Capture& c = it->second;
@@ -155,9 +202,12 @@ void UiEvents::PointerUp(int pointerId, glm::vec2 position) {
   if (it == s.captures.end()) return;
   Capture c = it->second;
   s.captures.erase(it);
-  if (!LiveTarget(c.component.Get())) return;
-  const bool over = HitTest(position).component == c.component.Get();
-  c.target->OnPointerUp(MakeEvent(pointerId, c, position), over);
+  if (LiveTarget(c.component.Get())) {
+    const bool over = HitTest(position).component == c.component.Get();
+    c.target->OnPointerUp(MakeEvent(pointerId, c, position), over);
+  }
+  // A finger that lifts is over nothing any more; the mouse stays where it is.
+  if (pointerId != kMousePointer) LeaveHover(pointerId, position);
 }
 
 void UiEvents::CancelAll() {

@@ -20,7 +20,11 @@ class UiEvents {
   static bool PointerDown(int pointerId, glm::vec2 position);
   static void PointerMove(int pointerId, glm::vec2 position);
   static void PointerUp(int pointerId, glm::vec2 position);
-  // Drops every press in progress (window focus lost, scene change).
+  // A pointer that moves without pressing (the mouse): enters and leaves elements.
+  static void PointerHover(int pointerId, glm::vec2 position);
+  // The element a pointer is over (for enter and exit), or null.
+  static UiPointerTarget* Hovered(int pointerId);
+  // Drops every press in progress (window focus lost, scene change); hovered elements are left.
   static void CancelAll();
 
   // The pointer target that a press at this position would reach, and its object.

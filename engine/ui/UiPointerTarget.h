@@ -30,6 +30,10 @@ class UiPointerTarget {
   virtual void OnPointerUp(const PointerEvent&, bool /*over*/) {}
   // The press was taken away (the element went inactive, a scroll view took the drag).
   virtual void OnPointerCancel() {}
+  // A pointer came over the element (the topmost one taking pointers there) or left it: the
+  // mouse as it moves, pressed or not; a finger from its press until it lifts.
+  virtual void OnPointerEnter(const PointerEvent&) {}
+  virtual void OnPointerExit(const PointerEvent&) {}
 };
 
 }  // namespace tarvelo

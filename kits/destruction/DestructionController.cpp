@@ -96,7 +96,7 @@ std::vector<PieceSpec> DestructionController::PlanPieces(GameObject& target, int
           spec.center = t.TransformPoint(p.localMin + cell * extent);
           spec.rotation = rotation;
           spec.size = size;
-          spec.color = p.renderer->material.color;
+          spec.color = p.renderer->Drawn().color;
           out.push_back(spec);
         }
       }

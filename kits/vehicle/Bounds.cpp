@@ -4,6 +4,8 @@
 #include <array>
 #include <limits>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "engine/core/GameObject.h"
 #include "engine/render/MeshData.h"
 #include "engine/render/MeshRenderer.h"
@@ -34,9 +36,13 @@ float MaxBoundsExtent(GameObject& object) {
   constexpr float kBig = std::numeric_limits<float>::max();
   glm::vec3 lo(kBig), hi(-kBig);
   bool any = false;
+  // Along the object's own axes, in world units: a wheel measures its radius however the car
+  // is turned and however far it has rolled.
+  const Transform& frame = object.transform();
+  const glm::mat4 toFrame = glm::inverse(glm::translate(glm::mat4(1.0f), frame.Position()) * glm::mat4_cast(frame.Rotation()));
   for (MeshRenderer* r : object.GetComponentsInChildren<MeshRenderer>()) {
     const LocalBox& box = BoxOf(r->mesh);
-    const glm::mat4& m = r->transform().LocalToWorld();
+    const glm::mat4 m = toFrame * r->transform().LocalToWorld();
     for (int corner = 0; corner < 8; ++corner) {
       const glm::vec3 local((corner & 1) ? box.max.x : box.min.x, (corner & 2) ? box.max.y : box.min.y,
                             (corner & 4) ? box.max.z : box.min.z);

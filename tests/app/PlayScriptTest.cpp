@@ -2,8 +2,13 @@
 
 #include "app/Options.h"
 #include "app/PlayScript.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Text3D.h"
+#include "kits/vehicle/VehicleController.h"
 
 namespace tarvelo {
 namespace {
@@ -74,6 +79,42 @@ TEST(PlayScript, WaitingCommandsHoldTheScriptAcrossFrames) {
   });
   EXPECT_EQ(RunScript("wait-frames 5\nmark\n"), 0);
   EXPECT_EQ(at, 5u);
+}
+
+TEST(PlayScript, ChecksWhatAnObjectDrawsShowsAndHolds) {
+  GameObject* car = CreateObject("Car");
+  auto* kit = car->AddComponent<VehicleController>();
+  kit->wheels.resize(2);
+  kit->wheels[1].radius = 0.42f;
+  kit->engineForce = 9000;
+  GameObject* shell = CreateObject("Shell", &car->transform());
+  auto* paint = shell->AddComponent<MeshRenderer>();
+  paint->SetSharedMaterial(Material::Create("Standard"));
+  paint->sharedMaterial->SetColor("_Color", Color(0x1f / 255.f, 0x6f / 255.f, 0xeb / 255.f));
+  paint->material.color = Color(1, 0, 0);  // not what is drawn while the shared one is set
+  CreateObject("Plate", &car->transform())->AddComponent<Text3D>()->text = "ABC 123";
+  struct Case {
+    const char* line;
+    int code;
+  };
+  const Case cases[] = {
+      {"expect-color Car/Shell \"#1f6feb\"", 0},
+      {"expect-color Car/Shell \"[0.1216, 0.4353, 0.9216, 1]\"", 0},
+      {"expect-color Car/Shell \"#ff0000\"", 1},
+      {"expect-color Car/Shell red", 2},
+      {"expect-color Car \"#ffffff\"", 2},  // draws nothing
+      {"expect-text Car/Plate \"ABC 123\"", 0},
+      {"expect-text Car/Plate ABC", 1},
+      {"expect-field Car VehicleController engineForce 9000", 0},
+      {"expect-field Car VehicleController wheels[1].radius 0.42", 0},
+      {"expect-field Car VehicleController wheels[0].radius 0.35", 0},  // left at its default
+      {"expect-field Car VehicleController wheels[1].name \"\"", 0},
+      {"expect-field Car VehicleController wheels[2].radius 1", 2},
+      {"expect-field Car VehicleController engineForce 9001", 1},
+      {"expect-field Car VehicleController nothing 1", 2},
+      {"expect-field Car Rigidbody mass 1", 2},
+  };
+  for (const Case& c : cases) EXPECT_EQ(RunScript(c.line), c.code) << c.line;
 }
 
 TEST(PlayScript, AWaitEndsInItsVerdict) {

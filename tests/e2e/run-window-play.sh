@@ -20,8 +20,11 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/data" "$work/run"
 cd "$work/run" || exit 1
 run=("$tarvelo" --data-dir "$work/data" --script "$script")
-# Sanitizer builds: leave out what the desktop libraries leak (window-lsan.supp says what).
-export LSAN_OPTIONS="suppressions=$self/window-lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+# Sanitizer builds: leave out what the desktop libraries leak (window-lsan.supp says what), and
+# do not take thread-local storage as roots: the GL driver is unloaded before the report, and the
+# leak checker's walk over the dynamic TLS it leaves behind can crash. Fewer roots can only
+# report more, never hide a leak.
+export LSAN_OPTIONS="suppressions=$self/window-lsan.supp:use_tls=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 if [ -z "${TARVELO_WINDOW_OFFSCREEN:-}" ] && command -v xvfb-run >/dev/null; then
   # shellcheck disable=SC2086
   env -u SDL_VIDEODRIVER xvfb-run -a -s '-screen 0 1280x720x24' "${run[@]}" $args

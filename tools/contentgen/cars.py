@@ -4,7 +4,8 @@ traffic's (tools/tables/traffic.json), built into templates by one rule.
 A car list index is what the game stores for the chosen car and what dealers sell, so new cars
 are appended, never inserted.
 """
-from . import tables
+from . import carlook, tables
+from . import customization as cz
 from .objects import box, call, comp, fill, mesh, obj, ref, template_ref
 
 CAR_KEYS = ("name", "colour", "length", "width", "height", "mass", "engineForce", "maxSpeed", "driveType",
@@ -12,15 +13,46 @@ CAR_KEYS = ("name", "colour", "length", "width", "height", "mass", "engineForce"
 CABIN_KEYS = ("z", "lengthShare")
 
 
-def _load(table):
-    rows = tables.rows(table, "cars", CAR_KEYS)
+def _load(table, optional=()):
+    rows = tables.rows(table, "cars", CAR_KEYS, optional)
     for n, row in enumerate(rows):
         tables.check(f"tools/tables/{table}.json: cars[{n}].cabin", row["cabin"], CABIN_KEYS)
+        if "look" in row:
+            where = f"tools/tables/{table}.json: cars[{n}].look"
+            tables.check(where, row["look"], carlook.LOOK_KEYS)
+            if row["look"]["style"] not in carlook.STYLES:
+                raise tables.GenerationError(f"{where}: unknown style {row['look']['style']!r} "
+                                             f"(one of {', '.join(carlook.STYLES)})")
     return rows
 
 
 def player_cars():
-    return _load("cars")
+    """The player's cars, each with its look (how it is built, its price in the garage)."""
+    rows = _load("cars", optional=("look",))
+    for n, row in enumerate(rows):
+        if "look" not in row:
+            raise tables.GenerationError(f"tools/tables/cars.json: cars[{n}]: missing key 'look'")
+    return rows
+
+
+def pref_key(car):
+    """The car's key in the stored settings: its owned flag, and the start of its look's keys."""
+    return car["name"]
+
+
+def ratings(car):
+    """The garage's rating bars (0..1), from how the car drives."""
+    top = car["maxSpeed"] / 260
+    accel = car["engineForce"] / car["mass"] / 9
+    handling = 1.15 - car["mass"] / 2000 - (car["length"] - 3.8) * 0.1 + (0.05 if car["driveType"] == "RearWheels" else 0)
+    clamp = lambda v: round(min(1.0, max(0.1, v)), 3)
+    return {"Topspeed": clamp(top), "Acceleration": clamp(accel), "Handling": clamp(handling),
+            "Nitro": clamp(car["look"]["nitro"])}
+
+
+def wheels_scale(car):
+    """Catalogue wheels are made for one radius; a car with other wheels scales them to its own."""
+    return round(car["wheelRadius"] / cz.WHEEL_RADIUS, 4)
 
 
 def traffic_cars():
@@ -79,12 +111,52 @@ def _body(car):
     return [rigidbody, box([width, height, length])], vehicle, children
 
 
+def _player_body(car):
+    """As _body, with the player car's look: the body box draws nothing (the collider is on the
+    root), the painted parts, glass, lamps and doors are carlook's, and each wheel's model holds
+    its built-in wheel."""
+    body_comps, vehicle, children = _body(car)
+    body = cz.body_paint_name(car)
+    places = wheel_places(car["length"], car["width"])
+    looks, role = carlook.body_parts(car, places, body)
+    kept = []
+    wheel_nodes = {}
+    for c in children:
+        if c["name"] == "Body":
+            c.pop("components", None)
+        elif c["name"] == "Cabin":
+            continue
+        elif c["name"].startswith("Wheel"):
+            side = c["transform"]["position"][0]
+            c.pop("components", None)
+            del c["transform"]["scale"]
+            stock = carlook.stock_wheel(car, side)
+            fill(c, children=[stock])
+            wheel_nodes[c["name"][len("Wheel"):]] = (c, stock)
+        elif c["name"] == "Plate":
+            c["transform"]["position"] = [0, round(carlook.WHEEL_Y - car["wheelRadius"] + car["look"]["clearance"] + 0.3, 3),
+                                          round(-car["length"] / 2 - 0.02, 3)]
+            for comp_ in c["components"]:
+                if comp_["type"] == "Text3D":
+                    comp_["fields"]["size"] = 0.1
+            fill(c, children=[obj("Board", pos=[0, 0, 0.012], scale=[0.62, 0.16, 0.02],
+                                  comps=[mesh("Box", "#f4f4ef", floats={"_Glossiness": 0.3})])])
+            role_plate = c
+        elif c["name"] == "SteeringWheel":
+            fill(c, children=[obj("Rim", rot=[90, 0, 0], scale=[0.34, 0.03, 0.34], comps=[mesh("Cylinder", "#1b1b1e")])])
+        kept.append(c)
+    role["wheels"] = [wheel_nodes[n] for n, _, _ in places]
+    role["plate"] = role_plate
+    return body_comps, vehicle, kept + looks, role
+
+
 def car_template(car):
     """A player car: the vehicle kit's controller driven by the player, the game's car controller
-    (camera distance, where the driver gets out, flames when boosting)."""
+    (camera distance, where the driver gets out, flames when boosting), and its stored look
+    (Modification) under the same key and palettes as its garage twin."""
     name, length, height = car["name"], car["length"], car["height"]
     root = obj(name, tag="Player")
-    body, vehicle, children = _body(car)
+    body, vehicle, children, role = _player_body(car)
     # A knock that dents the car is one step down in its condition.
     vehicle["onCrash"] = [call(root, "CarController", "CarDamage")]
     flames = obj("Flames", pos=[0, height / 2 + 0.2, length / 2 - 0.6], active=False,
@@ -96,7 +168,28 @@ def car_template(car):
         comp("VehicleSound"),
         comp("CarController", TPSDistance=6 + (length - 4), TPSHeight=2 + (height - 0.5), PlayerPos=ref(player_pos),
              FlameParticles=ref(flames)),
+        comp("Modification", **look_fields(car, role)),
     ], children=children + [flames])
+
+
+def look_fields(car, role, inside=None):
+    """The fields a car's look component shares with its garage twin: the key, the paints and
+    palettes, the spoiler mount, the plate and the built-in parts. `inside` names them inside a
+    copy of the car's template instead of the template itself."""
+    at = (lambda o, path: ref(inside, path)) if inside else (lambda o, path: ref(o))
+    fields = {
+        "customization": {
+            "PrefKey": pref_key(car), "bodyMat": cz.body_paint_name(car), "rimMat": cz.RIM_PAINT,
+            "spoilerMat": cz.SPOILER_PAINT, "bodyColors": cz.palette_name(car), "rimColor": cz.RIM_COLORS,
+            "applyWheelRedius": True, "spoilerContainer": at(role["spoilerMount"], "SpoilerMount"),
+            "txtNumPlate": at(role["plate"], "Plate"),
+        },
+        "wheelsScale": wheels_scale(car),
+        "defaultWheels": [at(stock, f"{model['name']}/Stock") for model, stock in role["wheels"]],
+    }
+    if "ownSpoiler" in role:
+        fields["defaultSpoiler"] = at(role["ownSpoiler"], "OwnSpoiler")
+    return fields
 
 
 def traffic_car_template(car):

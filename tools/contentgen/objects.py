@@ -98,7 +98,15 @@ def comp(kind, fields=None, /, **named):
     return c
 
 
-def mesh(kind="Box", color="#ffffff", texture=None, tex_scale=None, shadow=False, floats=None, tex_offset=None):
+def mesh(kind="Box", color="#ffffff", texture=None, tex_scale=None, shadow=False, floats=None, tex_offset=None,
+         shared=None):
+    """A mesh renderer with a material of its own, or drawing with the shared material resource
+    `shared` ("Materials/Rim") that code may repaint for every renderer using it."""
+    if shared:
+        fields = {"mesh": kind, "sharedMaterial": shared}
+        if shadow:
+            fields["blobShadow"] = True
+        return comp("MeshRenderer", **fields)
     material = {"color": color}
     if texture:
         material["texture"] = texture

@@ -151,7 +151,7 @@ TEST_F(Stunts, StartSpawnsTheSelectedCarOnTheStoredTrack) {
 }
 
 TEST_F(Stunts, StoredIndicesOutsideTheListsStartCarAndTrackZero) {
-  for (const int stored : {7, -1, 4}) {
+  for (const int stored : {7, -1, 6}) {  // six cars, four tracks
     GlobalValue::SetSelectedVehicle(stored);
     GlobalValue::SetStuntLevel(stored);
     ASSERT_NO_FATAL_FAILURE(Start());

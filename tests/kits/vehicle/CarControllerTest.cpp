@@ -247,6 +247,8 @@ TEST(BoundsMeasure, LargestHalfSizeOfEverythingDrawn) {
   tyre->transform().SetLocalScale(glm::vec3(0.7f));
   tyre->AddComponent<MeshRenderer>()->mesh = MeshKind::Wheel;
   EXPECT_NEAR(MaxBoundsExtent(*tyre), 0.35f, 1e-3f) << "a wheel model gives its radius";
+  tyre->transform().SetRotation(glm::quat(glm::radians(glm::vec3(40, -62, 0))));
+  EXPECT_NEAR(MaxBoundsExtent(*tyre), 0.35f, 1e-3f) << "rolled on a car that has turned, still its radius";
   EXPECT_EQ(MaxBoundsExtent(*CreateObject("Empty")), 0);
 }
 
