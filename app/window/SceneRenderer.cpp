@@ -326,25 +326,56 @@ void SceneRenderer::BindInstances(const Mesh& mesh, size_t firstInstance) {
   glVertexAttribPointer(kSurfaceAttrib, 4, GL_FLOAT, GL_FALSE, kStride, Offset(base + 24 * sizeof(float)));
 }
 
+// A camera's view reads as its phases: clear its part of the window, cull and batch what it
+// sees, upload every instance once, then opaque batches, blob shadows over them, transparent
+// batches back to front and the 3D texts.
 void SceneRenderer::DrawCamera(const Camera& camera, int width, int height, bool first) {
+  if (!ClearView(camera, width, height, first)) return;
+  BuildQueue(camera);
+  UploadInstances();
+
+  const glm::mat4 viewProjection = camera.ViewProjection();
+  UseLitProgram(viewProjection, camera.transform().Position());
+  const size_t nextInstance = DrawBatches(queue_.Opaque(), 0);
+
+  // Blob shadows over the opaque ground, then transparent surfaces back to front.
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  size_t shadowFirst = nextInstance;
+  for (const DrawBatch& b : queue_.Transparent()) shadowFirst += b.instances.size();
+  DrawShadows(viewProjection, shadowFirst);
+  DrawBatches(queue_.Transparent(), nextInstance);
+  DrawTexts(camera, viewProjection);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glBindVertexArray(0);
+  glUseProgram(0);
+}
+
+// The camera's rectangle of the window, cleared as its flags say; false when it covers nothing.
+bool SceneRenderer::ClearView(const Camera& camera, int width, int height, bool first) {
   const glm::vec4& r = camera.rect;
   const int vx = static_cast<int>(r.x * static_cast<float>(width)), vy = static_cast<int>(r.y * static_cast<float>(height));
   const int vw = static_cast<int>(r.z * static_cast<float>(width)), vh = static_cast<int>(r.w * static_cast<float>(height));
-  if (vw <= 0 || vh <= 0) return;
+  if (vw <= 0 || vh <= 0) return false;
   glViewport(vx, vy, vw, vh);
   glEnable(GL_SCISSOR_TEST);
   glScissor(vx, vy, vw, vh);
-  const Environment& env = Environment::Current();
   GLbitfield clear = GL_DEPTH_BUFFER_BIT;
   if (camera.clearFlags != Camera::ClearFlags::DepthOnly || first) {
-    const Color c = camera.clearFlags == Camera::ClearFlags::SolidColor ? camera.backgroundColor : env.skyColor;
+    const Color c =
+        camera.clearFlags == Camera::ClearFlags::SolidColor ? camera.backgroundColor : Environment::Current().skyColor;
     glClearColor(c.r, c.g, c.b, 1);
     clear |= GL_COLOR_BUFFER_BIT;
   }
   glDepthMask(GL_TRUE);
   glClear(clear);
   glDisable(GL_SCISSOR_TEST);
+  return true;
+}
 
+void SceneRenderer::BuildQueue(const Camera& camera) {
   // Shadows follow the ground the physics world knows; a ray finds it below the object.
   const GroundProbe ground = [](const glm::vec3& from, const GameObject& self, float& groundY) {
     RaycastHit hit;
@@ -356,8 +387,10 @@ void SceneRenderer::DrawCamera(const Camera& camera, int width, int height, bool
   };
   queue_.Build(camera, ground);
   lastStats_ = queue_.Stats();
+}
 
-  // One upload of every instance drawn by this camera.
+// One upload of every instance drawn by this camera: opaque, transparent, then shadows.
+void SceneRenderer::UploadInstances() {
   instanceData_.clear();
   auto pack = [&](const std::vector<DrawBatch>& batches) {
     for (const DrawBatch& b : batches) {
@@ -380,10 +413,10 @@ void SceneRenderer::DrawCamera(const Camera& camera, int width, int height, bool
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
   }
   if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instanceData_.data());
+}
 
-  const glm::mat4 viewProjection = camera.ViewProjection();
-  const glm::vec3 eye = camera.transform().Position();
-
+// Depth and culling for solid surfaces, and the lit program with the light, ambient and fog.
+void SceneRenderer::UseLitProgram(const glm::mat4& viewProjection, const glm::vec3& eye) {
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glEnable(GL_CULL_FACE);
@@ -392,6 +425,7 @@ void SceneRenderer::DrawCamera(const Camera& camera, int width, int height, bool
   glFrontFace(GL_CW);
   glDisable(GL_BLEND);
 
+  const Environment& env = Environment::Current();
   glUseProgram(litProgram_);
   glUniformMatrix4fv(Loc(litProgram_, "uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
   glm::vec3 lightDir(0, -1, 0), lightColor(0);
@@ -407,53 +441,40 @@ void SceneRenderer::DrawCamera(const Camera& camera, int width, int height, bool
   glUniform1i(Loc(litProgram_, "uTexture"), 0);
   SetFogUniforms(litProgram_, env, eye);
   glActiveTexture(GL_TEXTURE0);
+}
 
+// One instanced draw per batch, its instances read from `firstInstance` on; returns where the
+// next batches' instances begin.
+size_t SceneRenderer::DrawBatches(const std::vector<DrawBatch>& batches, size_t firstInstance) {
   const GLint texturedLoc = Loc(litProgram_, "uTextured");
-  size_t first_instance = 0;
-  auto draw = [&](const std::vector<DrawBatch>& batches) {
-    for (const DrawBatch& b : batches) {
-      const GLuint tex = textures_[static_cast<size_t>(b.texture)];
-      glUniform1i(texturedLoc, tex ? 1 : 0);
-      glBindTexture(GL_TEXTURE_2D, tex);
-      glFrontFace(b.mirrored ? GL_CCW : GL_CW);
-      const Mesh& mesh = MeshFor(b);
-      BindInstances(mesh, first_instance);
-      glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
-                              static_cast<GLsizei>(b.instances.size()));
-      first_instance += b.instances.size();
-    }
-  };
-  draw(queue_.Opaque());
-  glFrontFace(GL_CW);
-
-  // Blob shadows over the opaque ground, then transparent surfaces back to front.
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glDepthMask(GL_FALSE);
-  const size_t shadowFirst = first_instance + [&] {
-    size_t n = 0;
-    for (const DrawBatch& b : queue_.Transparent()) n += b.instances.size();
-    return n;
-  }();
-  if (!queue_.Shadows().empty()) {
-    glUseProgram(shadowProgram_);
-    glUniformMatrix4fv(Loc(shadowProgram_, "uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(-1, -1);
-    const Mesh& plane = meshes_[0][static_cast<size_t>(MeshKind::Plane)];
-    BindInstances(plane, shadowFirst);
-    glDrawElementsInstanced(GL_TRIANGLES, plane.indexCount, GL_UNSIGNED_INT, nullptr,
-                            static_cast<GLsizei>(queue_.Shadows().size()));
-    glDisable(GL_POLYGON_OFFSET_FILL);
-    glUseProgram(litProgram_);
+  for (const DrawBatch& b : batches) {
+    const GLuint tex = textures_[static_cast<size_t>(b.texture)];
+    glUniform1i(texturedLoc, tex ? 1 : 0);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glFrontFace(b.mirrored ? GL_CCW : GL_CW);
+    const Mesh& mesh = MeshFor(b);
+    BindInstances(mesh, firstInstance);
+    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(b.instances.size()));
+    firstInstance += b.instances.size();
   }
-  draw(queue_.Transparent());
   glFrontFace(GL_CW);
-  DrawTexts(camera, viewProjection);
-  glDepthMask(GL_TRUE);
-  glDisable(GL_BLEND);
-  glBindVertexArray(0);
-  glUseProgram(0);
+  return firstInstance;
+}
+
+// The blob shadows as flat planes pulled a hair towards the eye; leaves the lit program bound.
+void SceneRenderer::DrawShadows(const glm::mat4& viewProjection, size_t firstInstance) {
+  if (queue_.Shadows().empty()) return;
+  glUseProgram(shadowProgram_);
+  glUniformMatrix4fv(Loc(shadowProgram_, "uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(-1, -1);
+  const Mesh& plane = meshes_[0][static_cast<size_t>(MeshKind::Plane)];
+  BindInstances(plane, firstInstance);
+  glDrawElementsInstanced(GL_TRIANGLES, plane.indexCount, GL_UNSIGNED_INT, nullptr,
+                          static_cast<GLsizei>(queue_.Shadows().size()));
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glUseProgram(litProgram_);
 }
 
 void SceneRenderer::DrawTexts(const Camera& camera, const glm::mat4& viewProjection) {

@@ -60,8 +60,12 @@ class SceneRenderer {
     GLsizei indexCount = 0;
   };
   void DrawCamera(const Camera& camera, int width, int height, bool first);
-  void DrawBatches(const std::vector<DrawBatch>& batches);
-  void DrawShadows();
+  bool ClearView(const Camera& camera, int width, int height, bool first);
+  void BuildQueue(const Camera& camera);
+  void UploadInstances();
+  void UseLitProgram(const glm::mat4& viewProjection, const glm::vec3& eye);
+  size_t DrawBatches(const std::vector<DrawBatch>& batches, size_t firstInstance);
+  void DrawShadows(const glm::mat4& viewProjection, size_t firstInstance);
   void DrawTexts(const Camera& camera, const glm::mat4& viewProjection);
   void BindInstances(const Mesh& mesh, size_t firstInstance);
   void Upload(const MeshData& data, Mesh& mesh);

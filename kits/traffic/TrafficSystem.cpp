@@ -293,17 +293,7 @@ void TrafficSystem::AdjustCount(RoadGraph& g) {
     int lane = -1;
     float along = 0;
     if (!FindSpawn(g, initial, lane, along)) break;
-    TrafficCar* car = nullptr;
-    for (TrafficCar* c : AllCars()) {
-      if (!c->gameObject().activeSelf()) {
-        car = c;
-        break;
-      }
-    }
-    if (!car) car = MakeCar();
-    if (!car) break;
-    Place(*car, g, lane, along);
-    car->gameObject().SetActive(true);
+    if (!PutOnRoad(g, lane, along)) break;
     ++count;
     --budget;
   }
@@ -326,6 +316,11 @@ TrafficCar* TrafficSystem::SpawnAt(int lane, float along) {
   RoadGraph* g = ResolveGraph();
   if (!g || !g->LaneUsable(lane)) return nullptr;
   if (state_.junctions.size() != g->junctions.size()) state_.junctions.assign(g->junctions.size(), {});
+  return PutOnRoad(*g, lane, std::clamp(along, 0.0f, g->Length({lane, -1})));
+}
+
+// A parked car is used again before a new one is made.
+TrafficCar* TrafficSystem::PutOnRoad(const RoadGraph& g, int lane, float along) {
   TrafficCar* car = nullptr;
   for (TrafficCar* c : AllCars()) {
     if (!c->gameObject().activeSelf()) {
@@ -335,7 +330,7 @@ TrafficCar* TrafficSystem::SpawnAt(int lane, float along) {
   }
   if (!car) car = MakeCar();
   if (!car) return nullptr;
-  Place(*car, *g, lane, std::clamp(along, 0.0f, g->Length({lane, -1})));
+  Place(*car, g, lane, along);
   car->gameObject().SetActive(true);
   return car;
 }

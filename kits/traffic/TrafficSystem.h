@@ -119,6 +119,8 @@ class TrafficSystem : public Component {
   bool FindSpawn(const RoadGraph& g, bool initial, int& lane, float& along) const;
   void Place(TrafficCar& car, const RoadGraph& g, int lane, float along);
   void Park(TrafficCar& car);
+  // A parked car, else a new one, placed on a lane and switched on; null when none can be made.
+  TrafficCar* PutOnRoad(const RoadGraph& g, int lane, float along);
   void AdjustCount(RoadGraph& g);
   void UpdateJunctions(const RoadGraph& g);
   void LeaveJunction(TrafficCar& car);

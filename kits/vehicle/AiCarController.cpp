@@ -49,54 +49,73 @@ Transform* AiCarController::Destination() {
   return tagged;
 }
 
+// A step reads as its phases: stand the car up if it lies on its side, move on along the
+// waypoints, aim at the destination, slow and steer for what is ahead, then pedals, unless it is
+// stuck and backing off.
 void AiCarController::OnPhysicsStep() {
   VehicleController* c = car_.Get();
   if (!c || !c->isActiveAndEnabled()) return;
   const float dt = Time::FixedDeltaTime();
   Transform& ct = c->transform();
-  const glm::vec3 pos = ct.Position();
-  const glm::vec3 fwd = ct.Forward(), up = ct.Up();
-  DriveInput in;
+  // Where the car stood as the step began; a reset below does not move what it aims from.
+  const Pose pose{ct.Position(), ct.Forward(), ct.Up()};
 
-  // On its side or roof: wait a moment, then stand it up.
-  flippedFor_ = up.y < 0.3f ? flippedFor_ + dt : 0.0f;
+  UprightIfFlipped(*c, pose, dt);
+  Transform* dest = AdvanceWaypoints(Destination(), pose);
+  Plan plan = Aim(*c, pose, dest);
+  LookAhead(*c, pose, plan);
+  DriveInput in = Pedals(*c, plan);
+  Recover(in, plan, c->ForwardSpeed(), dt);
+  c->SetInput(in);
+}
+
+// On its side or roof: wait a moment, then stand it up.
+void AiCarController::UprightIfFlipped(VehicleController& c, const Pose& pose, float dt) {
+  flippedFor_ = pose.up.y < 0.3f ? flippedFor_ + dt : 0.0f;
   if (flippedFor_ > flippedTime) {
     flippedFor_ = 0;
-    c->ManualReset();
+    c.ManualReset();
   }
+}
 
-  Transform* dest = Destination();
-  if (driveMode == AiDriveMode::FollowWaypoints && dest) {
-    glm::vec3 flat = dest->Position() - pos;
-    flat.y = 0;
-    if (glm::length(flat) < waypointRadius) {
-      const int next = currentWaypoint + 1;
-      if (next < static_cast<int>(waypoints.size())) currentWaypoint = next;
-      else if (loopWaypoints) currentWaypoint = 0;
-      else dest = nullptr;  // the last one reached: stop there
-      if (dest) dest = Destination();
-    }
-  }
+// A waypoint reached hands over to the next; the last one of an open route is where it stops.
+Transform* AiCarController::AdvanceWaypoints(Transform* dest, const Pose& pose) {
+  if (driveMode != AiDriveMode::FollowWaypoints || !dest) return dest;
+  glm::vec3 flat = dest->Position() - pose.pos;
+  flat.y = 0;
+  if (glm::length(flat) >= waypointRadius) return dest;
+  const int next = currentWaypoint + 1;
+  if (next < static_cast<int>(waypoints.size())) currentWaypoint = next;
+  else if (loopWaypoints) currentWaypoint = 0;
+  else return nullptr;  // the last one reached: stop there
+  return Destination();
+}
 
-  float wantedSpeed = dest ? targetSpeed : 0.0f;
-  float freeSpeed = 0;  // what it would want with nothing in the way
-  float steer = 0;
+AiCarController::Plan AiCarController::Aim(VehicleController& c, const Pose& pose, Transform* dest) const {
+  Plan plan;
+  plan.wantedSpeed = dest ? targetSpeed : 0.0f;
   if (dest) {
-    const glm::vec3 local = ct.InverseTransformDirection(dest->Position() - pos);
+    const glm::vec3 local = c.transform().InverseTransformDirection(dest->Position() - pose.pos);
     const float bearing = std::atan2(local.x, local.z);  // + to the right
-    const float lock = glm::radians(std::max(c->Handling().steerAngleLow, 1.0f));
-    steer = std::clamp(bearing / lock, -1.0f, 1.0f);
+    const float lock = glm::radians(std::max(c.Handling().steerAngleLow, 1.0f));
+    plan.steer = std::clamp(bearing / lock, -1.0f, 1.0f);
     // Slow for sharp turns so it can make them.
-    wantedSpeed *= std::clamp(1.2f - std::fabs(bearing) / 1.5f, 0.35f, 1.0f);
+    plan.wantedSpeed *= std::clamp(1.2f - std::fabs(bearing) / 1.5f, 0.35f, 1.0f);
   }
+  plan.freeSpeed = plan.wantedSpeed;
+  return plan;
+}
 
-  freeSpeed = wantedSpeed;
-  // Look ahead: straight, and to either side of the nose.
-  const float look = std::max(obstacleDistance * std::clamp(c->speed / std::max(targetSpeed, 1.0f), 0.4f, 1.5f), stopDistance + 2);
-  const glm::vec3 origin = pos + fwd * 2.2f + up * 0.5f;
-  const glm::vec3 rightDir = ct.Right();
+// Look ahead: straight, and to either side of the nose; slow for what is there and steer away
+// from the nearer side.
+void AiCarController::LookAhead(VehicleController& c, const Pose& pose, Plan& plan) {
+  const float look =
+      std::max(obstacleDistance * std::clamp(c.speed / std::max(targetSpeed, 1.0f), 0.4f, 1.5f), stopDistance + 2);
+  const glm::vec3 origin = pose.pos + pose.fwd * 2.2f + pose.up * 0.5f;
+  const glm::vec3 rightDir = c.transform().Right();
   float* hits = lookHits_;
-  const glm::vec3 dirs[3] = {fwd, glm::normalize(fwd - rightDir * 0.4f), glm::normalize(fwd + rightDir * 0.4f)};
+  const glm::vec3 dirs[3] = {pose.fwd, glm::normalize(pose.fwd - rightDir * 0.4f),
+                             glm::normalize(pose.fwd + rightDir * 0.4f)};
   static unsigned nextPhase = [] {
     RegisterStaticReset([] { nextPhase = 0; });  // repeatable runs start the stagger afresh
     return 0u;
@@ -107,7 +126,7 @@ void AiCarController::OnPhysicsStep() {
     RaycastHit hit;
     hits[i] = -1;
     const float reach = i == 0 ? look : look * 0.6f;
-    if (Physics::Raycast(origin, dirs[i], reach, obstacleMask, hit, QueryTriggers::Ignore, &c->gameObject())) {
+    if (Physics::Raycast(origin, dirs[i], reach, obstacleMask, hit, QueryTriggers::Ignore, &c.gameObject())) {
       if (hit.normal.y < 0.7f) hits[i] = hit.distance;  // the road ahead rising is no obstacle
     }
   }
@@ -116,20 +135,24 @@ void AiCarController::OnPhysicsStep() {
   if (hits[1] >= 0) nearest = std::min(nearest, hits[1] * 1.3f);
   if (hits[2] >= 0) nearest = std::min(nearest, hits[2] * 1.3f);
   if (nearest < look) {
-    wantedSpeed *= std::clamp((nearest - stopDistance) / std::max(look - stopDistance, 0.1f), 0.0f, 1.0f);
-    // Steer away from the nearer side.
-    if (hits[1] >= 0 && (hits[2] < 0 || hits[1] < hits[2])) steer += 0.5f;
-    else if (hits[2] >= 0) steer -= 0.5f;
+    plan.wantedSpeed *= std::clamp((nearest - stopDistance) / std::max(look - stopDistance, 0.1f), 0.0f, 1.0f);
+    if (hits[1] >= 0 && (hits[2] < 0 || hits[1] < hits[2])) plan.steer += 0.5f;
+    else if (hits[2] >= 0) plan.steer -= 0.5f;
   }
+}
 
-  // Speed: throttle toward the wanted speed, brake when well above it.
-  const float speedNow = c->ForwardSpeed();
-  const float error = wantedSpeed - speedNow;
+// Speed: throttle toward the wanted speed, brake when well above it.
+DriveInput AiCarController::Pedals(VehicleController& c, const Plan& plan) const {
+  DriveInput in;
+  const float error = plan.wantedSpeed - c.ForwardSpeed();
   if (error > 0) in.throttle = std::clamp(error / 10.0f, 0.0f, 1.0f);
   else if (error < -5) in.brake = std::clamp(-error / 15.0f, 0.0f, 1.0f);
-  in.steer = std::clamp(steer, -1.0f, 1.0f);
+  in.steer = std::clamp(plan.steer, -1.0f, 1.0f);
+  return in;
+}
 
-  // Stuck: wanting to go but making no headway. Back off with the wheels turned the other way.
+// Stuck: wanting to go but making no headway. Back off with the wheels turned the other way.
+void AiCarController::Recover(DriveInput& in, const Plan& plan, float speedNow, float dt) {
   if (recovering) {
     recoverFor_ -= dt;
     if (releasePedal_) {
@@ -141,18 +164,17 @@ void AiCarController::OnPhysicsStep() {
       in.steer = -in.steer;
     }
     if (recoverFor_ <= 0) recovering = false;
-  } else {
-    // Held up by something ahead counts too, at half the pace: it may move off by itself.
-    const bool noHeadway = freeSpeed > 5 && std::fabs(speedNow) < 3;
-    stuckFor_ = noHeadway ? stuckFor_ + (wantedSpeed > 5 ? dt : 0.5f * dt) : 0.0f;
-    if (stuckFor_ > stuckTime) {
-      stuckFor_ = 0;
-      recovering = true;
-      recoverFor_ = recoverTime;
-      releasePedal_ = true;
-    }
+    return;
   }
-  c->SetInput(in);
+  // Held up by something ahead counts too, at half the pace: it may move off by itself.
+  const bool noHeadway = plan.freeSpeed > 5 && std::fabs(speedNow) < 3;
+  stuckFor_ = noHeadway ? stuckFor_ + (plan.wantedSpeed > 5 ? dt : 0.5f * dt) : 0.0f;
+  if (stuckFor_ > stuckTime) {
+    stuckFor_ = 0;
+    recovering = true;
+    recoverFor_ = recoverTime;
+    releasePedal_ = true;
+  }
 }
 
 TARVELO_ENUM(AiDriveMode, "FollowWaypoints", "ChaseTarget");

@@ -15,6 +15,7 @@
 namespace tarvelo {
 
 class VehicleController;
+struct DriveInput;
 
 enum class AiDriveMode { FollowWaypoints = 0, ChaseTarget = 1 };
 
@@ -49,7 +50,22 @@ class AiCarController : public Component {
   void OnPhysicsStep() override;
 
  private:
+  struct Pose {
+    glm::vec3 pos, fwd, up;
+  };
+  struct Plan {
+    float wantedSpeed = 0;
+    float freeSpeed = 0;  // what it would want with nothing in the way
+    float steer = 0;
+  };
+
   Transform* Destination();
+  void UprightIfFlipped(VehicleController& c, const Pose& pose, float dt);
+  Transform* AdvanceWaypoints(Transform* dest, const Pose& pose);
+  Plan Aim(VehicleController& c, const Pose& pose, Transform* dest) const;
+  void LookAhead(VehicleController& c, const Pose& pose, Plan& plan);
+  DriveInput Pedals(VehicleController& c, const Plan& plan) const;
+  void Recover(DriveInput& in, const Plan& plan, float speedNow, float dt);
 
   Handle<VehicleController> car_;
   Handle<Transform> tagged_;
