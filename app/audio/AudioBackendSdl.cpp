@@ -58,7 +58,7 @@ std::vector<uint8_t> WavImage(const AudioClip& clip) {
 bool OpenMixer() {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0) return true;
-  Log::Info("audio: ", Mix_GetError());
+  Log::Warn("audio: ", Mix_GetError());
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
   return false;
 }
@@ -134,7 +134,7 @@ Mix_Chunk* SdlAudioBackend::ChunkFor(const ClipPtr& clip) {
   SDL_RWops* rw = SDL_RWFromConstMem(image.data(), static_cast<int>(image.size()));
   Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
   if (!chunk) {
-    Log::Info("audio: clip \"", clip->name, "\" did not load: ", Mix_GetError());
+    Log::Warn("audio: clip \"", clip->name, "\" did not load: ", Mix_GetError());
     return nullptr;
   }
   chunks_[clip.get()] = CachedChunk{clip, chunk};
@@ -243,7 +243,7 @@ void InstallAudioBackend(bool headless) {
       Audio::SetBackend(std::move(sdl));
       return;
     }
-    Log::Info("audio: no device; sound is recorded, not played");
+    Log::Warn("audio: no device; sound is recorded, not played");
   }
   Audio::SetBackend(std::make_unique<SilentAudioBackend>());
 }

@@ -247,7 +247,7 @@ bool GameWindow::SceneTarget(int width, int height) {
     std::string error;
     stretchProgram_ = gl::BuildProgram(kStretchVertex, kStretchFragment, error);
     if (!stretchProgram_) {
-      Log::Info("render scale: " + error);
+      Log::Warn("render scale: " + error);
       return false;
     }
     glUseProgram(stretchProgram_);
@@ -324,7 +324,7 @@ void GameWindow::Render() {
   } else {
     if (scaled) {
       targetFailed_ = true;
-      Log::Info("no offscreen buffer for the 3D scene; drawing it at the window's size");
+      Log::Warn("no offscreen buffer for the 3D scene; drawing it at the window's size");
     }
     scene_.Draw(width_, height_);
     sceneWidth_ = width_;

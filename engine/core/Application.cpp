@@ -85,7 +85,7 @@ bool Launch(const std::string& url) {
   pid_t pid = 0;
   const int rc = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ);
   if (rc != 0) {
-    Log::Info("Application: could not start xdg-open (error ", rc, ")");
+    Log::Warn("Application: could not start xdg-open (error ", rc, ")");
     return false;
   }
   // Reap the helper so it does not linger as a zombie.
@@ -120,7 +120,7 @@ std::string Application::DataFolder() {
   while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
-  if (ec) Log::Info("Application: cannot create data folder ", dir, ": ", ec.message());
+  if (ec) Log::Error("Application: cannot create data folder ", dir, ": ", ec.message());
   return dir;
 }
 
@@ -132,7 +132,7 @@ void Application::SetIdentifier(const std::string& identifier) { State().identif
 bool Application::OpenURL(const std::string& url) {
   const std::string scheme = SchemeOf(url);
   if ((scheme != "market" && scheme != "https" && scheme != "http") || HasControlCharacters(url)) {
-    Log::Info("Application: refused to open link with scheme '", scheme, "'");
+    Log::Warn("Application: refused to open link with scheme '", scheme, "'");
     return false;
   }
   auto& s = State();

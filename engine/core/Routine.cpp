@@ -15,9 +15,9 @@ void Routine::promise_type::unhandled_exception() {
   try {
     std::rethrow_exception(std::current_exception());
   } catch (const std::exception& e) {
-    Log::Info("routine stopped by an exception: ", e.what());
+    Log::Error("routine stopped by an exception: ", e.what());
   } catch (...) {
-    Log::Info("routine stopped by an exception");
+    Log::Error("routine stopped by an exception");
   }
 }
 
@@ -135,7 +135,7 @@ void ResetRoutines() {
 
 RoutineId Runtime::StartRoutine(Component& owner, Routine routine) {
   if (!owner.gameObject().activeInHierarchy()) {
-    Log::Info("routine not started: \"", owner.gameObject().name, "\" is inactive");
+    Log::Warn("routine not started: \"", owner.gameObject().name, "\" is inactive");
     return 0;
   }
   Routine::Handle handle = routine.Release();

@@ -48,8 +48,8 @@ std::unique_ptr<Scene> BuildScene(const SceneEntry& entry) {
   bool ok = entry.builder ? entry.builder(*scene, errors) : true;
   if (!errors.empty()) ok = false;
   if (!ok) {
-    Log::Info("scene \"", entry.name, "\" refused:");
-    for (auto& e : errors) Log::Info("  ", e);
+    Log::Error("scene \"", entry.name, "\" refused:");
+    for (auto& e : errors) Log::Error("  ", e);
     Scenes().lastErrors = errors;
     return nullptr;
   }
@@ -160,7 +160,7 @@ int SceneManager::SceneCountInBuildSettings() { return static_cast<int>(Scenes()
 bool SceneManager::LoadScene(const std::string& name) {
   const SceneEntry* e = EntryByName(name);
   if (!e) {
-    Log::Info("scene \"", name, "\" is not in the scene list");
+    Log::Error("scene \"", name, "\" is not in the scene list");
     return false;
   }
   return LoadScene(e->buildIndex);
@@ -168,7 +168,7 @@ bool SceneManager::LoadScene(const std::string& name) {
 
 bool SceneManager::LoadScene(int buildIndex) {
   if (!EntryByIndex(buildIndex)) {
-    Log::Info("no scene at build position ", buildIndex);
+    Log::Error("no scene at build position ", buildIndex);
     return false;
   }
   Scenes().pendingLoads.push_back({buildIndex, nullptr, nullptr});
@@ -184,7 +184,7 @@ bool SceneManager::ReloadActiveScene() {
 std::shared_ptr<AsyncLoad> SceneManager::LoadSceneAsync(const std::string& name) {
   const SceneEntry* e = EntryByName(name);
   if (!e) {
-    Log::Info("scene \"", name, "\" is not in the scene list");
+    Log::Error("scene \"", name, "\" is not in the scene list");
     auto failed = std::make_shared<AsyncLoad>();
     failed->sceneName = name;
     failed->failed = failed->isDone = true;

@@ -45,7 +45,7 @@ void Report(const std::vector<std::string>& messages, std::vector<std::string>* 
   if (errors) {
     errors->insert(errors->end(), messages.begin(), messages.end());
   } else {
-    for (auto& m : messages) Log::Info(m);
+    for (auto& m : messages) Log::Error(m);
   }
 }
 

@@ -138,7 +138,7 @@ std::vector<const TypeInfo*> Registry::All() {
 
 TypeInfo& Registry::NewType(std::string name, std::type_index type) {
   auto& s = S();
-  if (s.byName.count(name)) Log::Info("registry: type \"", name, "\" registered twice; the last one counts");
+  if (s.byName.count(name)) Log::Warn("registry: type \"", name, "\" registered twice; the last one counts");
   auto info = std::make_unique<TypeInfo>();
   info->name = name;
   info->type = type;
@@ -270,7 +270,7 @@ void BoundCall::Call(const Value& arg) const {
   GameObject* object = target.Get();
   if (!object) return;  // the target is gone: the step is skipped
   std::string error;
-  if (!InvokeOperation(*object, component, operation, arg, &error)) Log::Info("binding ", Description(), ": ", error);
+  if (!InvokeOperation(*object, component, operation, arg, &error)) Log::Error("binding ", Description(), ": ", error);
 }
 
 std::string BoundCall::Description() const {

@@ -331,7 +331,7 @@ bool MoveAside(const std::string& path, std::error_code& ec) {
     target = base + "-" + std::to_string(n);
   }
   if (!StorageFaults::Rename(path, target, ec)) {
-    Log::Info("Prefs: settings store ", path, " is unreadable and could not be moved aside: ", ec.message());
+    Log::Error("Prefs: settings store ", path, " is unreadable and could not be moved aside: ", ec.message());
     return false;
   }
   for (const char* suffix : {"-wal", "-shm"}) {
@@ -339,10 +339,10 @@ bool MoveAside(const std::string& path, std::error_code& ec) {
     std::error_code journal;
     if (!fs::exists(from, journal)) continue;
     if (!StorageFaults::Rename(from, target + suffix, journal)) {
-      Log::Info("Prefs: could not move ", from, " aside: ", journal.message());
+      Log::Warn("Prefs: could not move ", from, " aside: ", journal.message());
     }
   }
-  Log::Info("Prefs: settings store ", path, " was unreadable; moved aside to ", target, ", starting fresh");
+  Log::Warn("Prefs: settings store ", path, " was unreadable; moved aside to ", target, ", starting fresh");
   return true;
 }
 
@@ -384,7 +384,7 @@ void EnterTrouble(Store& s, const Attempt& a) {
   s.troubleDetail = a.message;
   if (s.trouble != Trouble::None) return;
   s.trouble = t;
-  Log::Info("Prefs: cannot save settings to ", s.path, ": ", Why(t), " (", a.message, "); ",
+  Log::Error("Prefs: cannot save settings to ", s.path, ": ", Why(t), " (", a.message, "); ",
             s.detached ? "this run's changes stay in memory" : "changes are kept in memory and saved when possible");
   Notices::Show(NoticeText(s));
 }
@@ -620,7 +620,7 @@ void Prefs::Save() {
   // A checkpoint that fails loses nothing: the writes stay in the journal for the next one.
   if (rc != SQLITE_OK && s.path != ":memory:" && !s.checkpointWarned) {
     s.checkpointWarned = true;
-    Log::Info("Prefs: checkpoint failed: ", sqlite3_errmsg(s.db));
+    Log::Warn("Prefs: checkpoint failed: ", sqlite3_errmsg(s.db));
   }
 }
 

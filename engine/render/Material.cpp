@@ -19,7 +19,7 @@ void Material::SetColor(std::string_view name, const Color& value) {
 }
 
 std::shared_ptr<Material> Material::Create(std::string_view shader) {
-  if (shader != "Standard") Log::Info("Material: no shader \"", shader, "\"; using \"Standard\"");
+  if (shader != "Standard") Log::Warn("Material: no shader \"", shader, "\"; using \"Standard\"");
   auto m = std::make_shared<Material>();
   m->SetFloat("_Glossiness", 0.5f);
   m->SetFloat("_Metallic", 0);

@@ -72,7 +72,7 @@ void GameHandler::OnCreated() {
   }
   if (!CurrentLevelEntry()) {
     // Entered without the level selection (or with progress from another build).
-    Log::Info("GameHandler: level ", levelNo + 1, " is not one of the ", levels.size(), " levels; playing level 1");
+    Log::Warn("GameHandler: level ", levelNo + 1, " is not one of the ", levels.size(), " levels; playing level 1");
     levelNo = 0;
   }
   if (const Levels* level = CurrentLevelEntry()) currentLevel = level->levelPrefab;
@@ -100,7 +100,7 @@ void GameHandler::PlayerInit() {
   const auto count = static_cast<int>(player.size());
   GameObject* source = playerId >= 0 && playerId < count ? player[static_cast<size_t>(playerId)].player.Get() : nullptr;
   if (!source) {
-    Log::Info("GameHandler: no car ", playerId, " in this scene's car list; using car 0");
+    Log::Warn("GameHandler: no car ", playerId, " in this scene's car list; using car 0");
     source = count > 0 ? player[0].player.Get() : nullptr;
   }
   if (!source) return;

@@ -61,7 +61,7 @@ void LevelManger::Save() {
   data->IsGameStartedFirstTime = IsGameStartedFirstTime;
   std::string why;
   // The progress in memory stays valid for the rest of the run either way.
-  if (!WriteProgressFile(FilePath(), *data, why)) Log::Info("LevelManger: progress not saved: ", why);
+  if (!WriteProgressFile(FilePath(), *data, why)) Log::Error("LevelManger: progress not saved: ", why);
 }
 
 void LevelManger::FreshArrays(int stars, bool allUnlocked) {

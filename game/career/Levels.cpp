@@ -33,7 +33,7 @@ bool Levels::Show(bool scroll) {
   const int n = LevelNumberOf(gameObject());
   if (!manager || n < 1 || n > static_cast<int>(manager->Levels.size()) ||
       n > static_cast<int>(manager->Stars.size())) {
-    Log::Info("Levels: button \"", name, "\" is no level of the progress");
+    Log::Warn("Levels: button \"", name, "\" is no level of the progress");
     return false;
   }
   const auto at = static_cast<size_t>(n - 1);

@@ -60,7 +60,7 @@ int ShownIndex(int index, size_t count, const std::string& key, unsigned bit, un
   if (index == 0 || (index > 0 && static_cast<size_t>(index) < count)) return index;
   if (!(logged & bit)) {
     logged |= bit;
-    Log::Info("\"", key, "\" holds ", index, ", not one of the ", count, " entries of its list; showing 0");
+    Log::Warn("\"", key, "\" holds ", index, ", not one of the ", count, " entries of its list; showing 0");
   }
   return 0;
 }

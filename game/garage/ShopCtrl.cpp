@@ -43,7 +43,7 @@ void ShopCtrl::OnCreated() {
     // A stored car the garage does not have (content that shrank): car 0 is shown, and the
     // stored number stays until the player picks a car.
     shown = 0;
-    if (!*loggedStoredCar_) Log::Info("ShopCtrl: the stored car ", stored, " is not in this garage; showing car 0");
+    if (!*loggedStoredCar_) Log::Warn("ShopCtrl: the stored car ", stored, " is not in this garage; showing car 0");
     loggedStoredCar_ = true;
   }
   currentVehicle = selectedVehicle = shown;

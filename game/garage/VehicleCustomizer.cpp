@@ -26,7 +26,7 @@ VehicleController* VehicleCustomizer::carController() const { return carControll
 
 bool VehicleCustomizer::CheckVehicle(const VehicleController* vehicle) {
   if (vehicle) return true;
-  Log::Info("Vehicle is missing!");
+  Log::Error("Vehicle is missing!");
   return false;
 }
 

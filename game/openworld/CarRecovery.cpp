@@ -30,7 +30,7 @@ void CarRecovery::OnFrame() {
   const bool upsideDown = t.Up().y < 0.3f && (!kit || kit->speed < 5);
   flipped_ = upsideDown ? flipped_ + dt : 0.0f;
   if (at.y < lowestHeight || inWater_ >= sunkTime || flipped_ >= flippedTime) {
-    if (!PutBack(*car)) Log::Info("CarRecovery: no road to put the car back on");
+    if (!PutBack(*car)) Log::Warn("CarRecovery: no road to put the car back on");
     inWater_ = 0.0f;
     flipped_ = 0.0f;
   }

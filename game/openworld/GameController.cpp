@@ -83,7 +83,7 @@ void GameController::SpawnPlayerCar() {
   const int index = GlobalValue::SelectedVehicle();
   if (index < 0 || index >= static_cast<int>(Cars.size()) || !Cars[static_cast<size_t>(index)]) {
     // A stored index from another car list: better the first car than no car at all.
-    Log::Info("GameController: no car ", index, " in this scene's car list; using car 0");
+    Log::Warn("GameController: no car ", index, " in this scene's car list; using car 0");
     if (Cars.empty() || !Cars[0]) return;
   }
   GameObject& source = (index >= 0 && index < static_cast<int>(Cars.size()) && Cars[static_cast<size_t>(index)])
@@ -276,7 +276,7 @@ void GameController::Home() {
   Time::SetTimeScale(1);
   if (SceneManager::LoadScene("MainMenu")) return;
   // A build without the main menu: the button must not leave the game paused for good.
-  Log::Info("GameController: no scene \"MainMenu\" to go home to; back to the game");
+  Log::Warn("GameController: no scene \"MainMenu\" to go home to; back to the game");
   Pause_Resume(false);
 }
 

@@ -56,7 +56,7 @@ void RoadGraph::Build() {
     const RoadLane& l = lanes[i];
     LaneGeo& g = geo_->lanes[i];
     if (l.from < 0 || l.from >= nodeCount || l.to < 0 || l.to >= nodeCount || l.from == l.to) {
-      Log::Info("RoadGraph ", gameObject().Path(), ": lane ", i, " names nodes ", l.from, " and ", l.to,
+      Log::Warn("RoadGraph ", gameObject().Path(), ": lane ", i, " names nodes ", l.from, " and ", l.to,
                 ", which is no road; left out");
       continue;
     }
