@@ -131,7 +131,6 @@ void Runtime::Reset() {
   s.pauseEvent.RemoveAllListeners();
   s.quitEvent.RemoveAllListeners();
   Time::Reset();
-  for (System* system : s.systems) system->Reset();
   ResetSingleInstances();
   EnsureScenes();
 }
@@ -157,8 +156,15 @@ void Runtime::Frame(double realDt) {
 }
 
 void Runtime::AddSystem(System* system) {
-  auto& list = State().systems;
-  if (std::find(list.begin(), list.end(), system) == list.end()) list.push_back(system);
+  auto& s = State();
+  if (std::find(s.systems.begin(), s.systems.end(), system) != s.systems.end()) return;
+  s.systems.push_back(system);
+  // A system is a single instance: set back with all the others, while it is added.
+  if (!s.systemResets.insert(system).second) return;
+  RegisterStaticReset([system] {
+    const auto& systems = State().systems;
+    if (std::find(systems.begin(), systems.end(), system) != systems.end()) system->Reset();
+  });
 }
 
 void Runtime::RemoveSystem(System* system) { std::erase(State().systems, system); }

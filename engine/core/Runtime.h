@@ -28,12 +28,15 @@ class System {
   virtual void EndOfFrame() {}
   // Called before the objects of a scene are destroyed.
   virtual void SceneUnloading(Scene&) {}
+  // Sets the system back to its start: a system added to the runtime is a single instance, and
+  // ResetSingleInstances() (every runtime reset) calls this.
   virtual void Reset() {}
 };
 
 class Runtime {
  public:
-  // Empties everything: scenes, objects, routines, systems' state, time, single instances.
+  // Empties everything: scenes, objects, routines, time, then every single instance (systems
+  // included) with ResetSingleInstances().
   static void Reset();
   static void Frame(double realDt);
   static void AddSystem(System* system);
@@ -79,5 +82,18 @@ class Runtime {
   };
   static Counts Stats();
 };
+
+// The one instance of a system (the physics world, tweens, audio, input): made on first use,
+// added to the runtime and never destroyed, since objects destroyed late at exit still reach
+// it. Like every single instance it is set back by ResetSingleInstances().
+template <class T>
+T& SystemInstance() {
+  static T* instance = [] {
+    T* made = new T();
+    Runtime::AddSystem(made);
+    return made;
+  }();
+  return *instance;
+}
 
 }  // namespace tarvelo

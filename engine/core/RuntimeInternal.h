@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -111,6 +112,7 @@ struct RuntimeState {
   std::vector<Handle<Component>> componentDestroyQueue;
   std::vector<DelayedDestroy> delayedDestroys;
   std::vector<System*> systems;
+  std::unordered_set<System*> systemResets;  // systems whose reset is registered
   double physicsAccumulator = 0;
   int maxPhysicsSteps = 8;
   bool quitRequested = false;

@@ -33,25 +33,17 @@ struct State {
   std::map<std::string, float, std::less<>> smoothed, virtualAxes, overrides;
 };
 
-// Resets the input with the runtime and closes each frame.
+// Closes each frame of input.
 class InputSystem : public System {
  public:
   void EndOfFrame() override { Input::EndFrame(Time::UnscaledDeltaTime()); }
-  void Reset() override;
 };
 
+// Set back with the runtime like every other single instance.
 State& S() {
-  static State s;
-  static InputSystem system;
-  static bool registered = false;
-  if (!registered) {
-    registered = true;
-    Runtime::AddSystem(&system);
-  }
-  return s;
+  SystemInstance<InputSystem>();
+  return ResettingStatic<State>();
 }
-
-void InputSystem::Reset() { S() = State{}; }
 
 float StickPart(float v) {
   const float a = std::fabs(v);

@@ -168,14 +168,7 @@ PhysicsWorld::PhysicsWorld() : s_(std::make_unique<WorldState>()) {
   s_->Create();
 }
 
-PhysicsWorld& PhysicsWorld::Get() {
-  static PhysicsWorld* world = [] {
-    auto* w = new PhysicsWorld();
-    Runtime::AddSystem(w);
-    return w;
-  }();
-  return *world;
-}
+PhysicsWorld& PhysicsWorld::Get() { return SystemInstance<PhysicsWorld>(); }
 
 WorldState& PhysicsWorld::State() { return *s_; }
 bool PhysicsWorld::InStep() const { return s_->inStep || s_->dispatching; }

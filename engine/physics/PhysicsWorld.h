@@ -24,7 +24,7 @@ struct WorldState;
 
 class PhysicsWorld : public System {
  public:
-  // Created and added to the runtime on first use.
+  // The one world (a SystemInstance): created and added to the runtime on first use.
   static PhysicsWorld& Get();
 
   void PhysicsStep(float dt) override;
@@ -61,6 +61,8 @@ class PhysicsWorld : public System {
   WorldState& State();
 
  private:
+  template <class T>
+  friend T& SystemInstance();
   PhysicsWorld();
   std::unique_ptr<WorldState> s_;
 };

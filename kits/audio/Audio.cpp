@@ -71,14 +71,7 @@ class AudioSystem : public System {
   }
 };
 
-AudioSystem& S() {
-  static AudioSystem* system = [] {
-    auto* s = new AudioSystem();  // lives for the whole run, like the device
-    Runtime::AddSystem(s);
-    return s;
-  }();
-  return *system;
-}
+AudioSystem& S() { return SystemInstance<AudioSystem>(); }
 
 Voice* Find(VoiceId id) {
   auto& voices = S().voices;

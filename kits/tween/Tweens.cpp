@@ -30,14 +30,7 @@ class TweenSystem : public System {
   }
 };
 
-TweenSystem& S() {
-  static TweenSystem* system = [] {
-    auto* s = new TweenSystem();  // lives for the whole run
-    Runtime::AddSystem(s);
-    return s;
-  }();
-  return *system;
-}
+TweenSystem& S() { return SystemInstance<TweenSystem>(); }
 
 Color Lerp(const Color& a, const Color& b, float t) {
   return Color(a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t);

@@ -8,15 +8,7 @@
 
 namespace tarvelo {
 
-VehicleSettings& VehicleSettings::Get() {
-  static VehicleSettings settings;
-  static const bool registered = [] {
-    RegisterStaticReset([] { settings = VehicleSettings{}; });
-    return true;
-  }();
-  (void)registered;
-  return settings;
-}
+VehicleSettings& VehicleSettings::Get() { return ResettingStatic<VehicleSettings>(); }
 
 void VehicleSettings::SetHandlingPreset(int preset) {
   if (preset < 0 || preset >= HandlingPreset::kCount) return;

@@ -206,6 +206,25 @@ TEST(Handles, SingleInstancesEmptyOnDestroyAndReset) {
   EXPECT_FALSE(ins);
 }
 
+TEST(Handles, SystemsAreSetBackWithTheSingleInstances) {
+  struct Counter : System {
+    int resets = 0;
+    void Reset() override { ++resets; }
+  };
+  static Counter counter;
+  Runtime::AddSystem(&counter);
+  Runtime::AddSystem(&counter);
+  ResetSingleInstances();
+  EXPECT_EQ(counter.resets, 1) << "added twice, set back once";
+  Runtime::RemoveSystem(&counter);
+  Runtime::Reset();
+  EXPECT_EQ(counter.resets, 1) << "a system taken out is left alone";
+  Runtime::AddSystem(&counter);
+  Runtime::Reset();
+  EXPECT_EQ(counter.resets, 2);
+  Runtime::RemoveSystem(&counter);
+}
+
 TEST(Templates, ReferencesIntoTheTemplatePointAtTheCopy) {
   class Linked : public Component {
     TARVELO_COMPONENT(Linked)
