@@ -26,7 +26,7 @@ bool CharacterCapsule::Sweep(glm::vec3& pos, const glm::vec3& delta, glm::vec3& 
   // Sweep a slightly thinner capsule so touching walls do not catch the sweep.
   const glm::vec3 scale = gameObject().transform().LossyScale();
   ShapeData shape = MakeCapsuleShape(std::max(0.01f, radius - skinWidth), height - 2 * skinWidth, 1, scale);
-  QueryFilter filter{collisionMask & Physics::CollisionMask(gameObject().layer), false, nullptr, link.body};
+  QueryFilter filter{collisionMask & Physics::CollisionMask(gameObject().layer), false, nullptr, link->body};
   RaycastHit hit;
   float fraction = 1;
   if (!SweepConvex(*static_cast<btConvexShape*>(shape.shape.get()), pos, pos + delta, glm::quat(1, 0, 0, 0), filter,

@@ -7,14 +7,14 @@
 namespace tarvelo {
 
 Collider::~Collider() {
-  if (link.body) PhysicsWorld::Get().ColliderDeactivated(*this);
+  if (link->body) PhysicsWorld::Get().ColliderDeactivated(*this);
 }
 
 void Collider::OnActivated() { PhysicsWorld::Get().ColliderActivated(*this); }
 void Collider::OnDeactivated() { PhysicsWorld::Get().ColliderDeactivated(*this); }
 
 Rigidbody* Collider::attachedRigidbody() const {
-  if (link.body && link.body->rb) return link.body->rb;
+  if (link->body && link->body->rb) return link->body->rb;
   for (Transform* t = &gameObject().transform(); t; t = t->Parent()) {
     for (Rigidbody* rb : t->gameObject().GetComponents<Rigidbody>()) {
       if (rb->isActiveAndEnabled()) return rb;

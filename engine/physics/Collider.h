@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "engine/core/Component.h"
+#include "engine/core/Fresh.h"
 
 class btCollisionShape;
 
@@ -43,20 +44,12 @@ class Collider : public Component {
   void OnActivated() override;
   void OnDeactivated() override;
 
-  // Used by the physics world.
+  // Used by the physics world; a copied collider starts unlinked.
   struct Link {
     PhysicsBody* body = nullptr;
     int child = -1;
-    Link() = default;
-    // A copied collider starts unlinked; an assignment (the world clearing a link) takes the value.
-    Link(const Link&) {}
-    Link& operator=(const Link& other) {
-      body = other.body;
-      child = other.child;
-      return *this;
-    }
   };
-  Link link;
+  Fresh<Link> link;
 
  protected:
   // World-space box of a local box (center, half size) under this object's transform.

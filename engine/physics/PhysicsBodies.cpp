@@ -22,9 +22,9 @@ Collider* PhysicsBody::ColliderAt(int child) const {
 
 void WorldState::Unlink(PhysicsBody& b) {
   for (Collider* c : b.colliders) {
-    if (c && c->link.body == &b) c->link = {};
+    if (c && c->link->body == &b) *c->link = {};
   }
-  if (b.rb && b.rb->link.body == &b) b.rb->link.body = nullptr;
+  if (b.rb && b.rb->link->body == &b) b.rb->link->body = nullptr;
   b.colliders.clear();
   b.rb = nullptr;
 }
@@ -114,15 +114,15 @@ void WorldState::BuildSingle(Collider& c, Rigidbody* owner) {
   MakeObject(b, b.shapes.back().shape.get(), 0, ToBt(worldCenter, rot));
   b.object->setFriction(c.friction);
   b.object->setRestitution(c.bounciness);
-  c.link.body = &b;
-  c.link.child = 0;
+  c.link->body = &b;
+  c.link->child = 0;
   AddToWorld(b);
 }
 
 void WorldState::BuildRigidbody(Rigidbody& rb) {
-  PhysicsBody* old = rb.link.body;
+  PhysicsBody* old = rb.link->body;
   if (old && old->flushStamp == flushCount) return;  // already built in this flush
-  glm::vec3 v = rb.link.pendingVelocity, w = rb.link.pendingAngular;
+  glm::vec3 v = rb.link->pendingVelocity, w = rb.link->pendingAngular;
   if (old) {
     v = ToGlm(old->object->getLinearVelocity());
     w = ToGlm(old->object->getAngularVelocity());
@@ -140,7 +140,7 @@ void WorldState::BuildRigidbody(Rigidbody& rb) {
   for (Collider* c : go.GetComponentsInChildren<Collider>()) {
     if (!c->isActiveAndEnabled() || c->isTrigger || c->OwnsKinematicBody()) continue;
     if (OwnerOf(*c) != &rb) continue;
-    if (c->link.body) Kill(*c->link.body);
+    if (c->link->body) Kill(*c->link->body);
     parts.push_back(c);
   }
   btCollisionShape* shape = nullptr;
@@ -163,8 +163,8 @@ void WorldState::BuildRigidbody(Rigidbody& rb) {
     shape = b.shapes.back().shape.get();
   }
   for (size_t i = 0; i < parts.size(); ++i) {
-    parts[i]->link.body = &b;
-    parts[i]->link.child = static_cast<int>(i);
+    parts[i]->link->body = &b;
+    parts[i]->link->child = static_cast<int>(i);
     b.colliders.push_back(parts[i]);
   }
   const float mass = rb.isKinematic ? 0.0f : std::max(rb.mass, 1e-4f);
@@ -179,14 +179,14 @@ void WorldState::BuildRigidbody(Rigidbody& rb) {
   b.prevPos = b.currPos = pos;
   b.prevRot = b.currRot = rot;
   b.version = rt.Version();
-  rb.link.body = &b;
+  rb.link->body = &b;
   AddToWorld(b);
   ApplySettings(b, true);
   if (!rb.isKinematic) {
     b.object->setLinearVelocity(ToBt(v));
     b.object->setAngularVelocity(ToBt(w));
   }
-  rb.link.pendingVelocity = rb.link.pendingAngular = glm::vec3(0);
+  rb.link->pendingVelocity = rb.link->pendingAngular = glm::vec3(0);
 }
 
 // Pushes changed Rigidbody fields into Bullet.
@@ -258,9 +258,9 @@ void WorldState::Flush() {
         dirtyBodies.emplace_back(owner);
         continue;
       }
-      if (c->link.body) {
-        if (c->link.body->flushStamp == flushCount) continue;
-        Kill(*c->link.body);
+      if (c->link->body) {
+        if (c->link->body->flushStamp == flushCount) continue;
+        Kill(*c->link->body);
       }
       BuildSingle(*c, owner);
     }
@@ -291,7 +291,7 @@ void PhysicsWorld::ColliderActivated(Collider& c) {
 
 void PhysicsWorld::ColliderDeactivated(Collider& c) {
   WorldState& s = *s_;
-  if (PhysicsBody* b = c.link.body) {
+  if (PhysicsBody* b = c.link->body) {
     if (b->rb && b->kind != PhysicsBody::Kind::AttachedTrigger) {
       for (Collider*& slot : b->colliders) {
         if (slot == &c) slot = nullptr;
@@ -301,7 +301,7 @@ void PhysicsWorld::ColliderDeactivated(Collider& c) {
     } else {
       s.Kill(*b);
     }
-    c.link = {};
+    *c.link = {};
   }
   s.DropPairs(c);
 }
@@ -315,14 +315,14 @@ void PhysicsWorld::RigidbodyActivated(Rigidbody& rb) {
 
 void PhysicsWorld::RigidbodyDeactivated(Rigidbody& rb) {
   WorldState& s = *s_;
-  if (rb.link.body) {
-    rb.link.pendingVelocity = ToGlm(rb.link.body->object->getLinearVelocity());
-    s.Kill(*rb.link.body);
+  if (rb.link->body) {
+    rb.link->pendingVelocity = ToGlm(rb.link->body->object->getLinearVelocity());
+    s.Kill(*rb.link->body);
   }
   // What stays active of its colliders becomes scenery (or loose triggers).
   for (Collider* c : rb.gameObject().GetComponentsInChildren<Collider>()) {
-    if (c->link.body && c->link.body->dead) c->link = {};
-    if (c->link.body && c->link.body->rb == &rb) s.Kill(*c->link.body);
+    if (c->link->body && c->link->body->dead) *c->link = {};
+    if (c->link->body && c->link->body->rb == &rb) s.Kill(*c->link->body);
     s.dirtyColliders.emplace_back(c);
   }
   s.dirty = true;
@@ -350,7 +350,7 @@ void PhysicsWorld::Teleport(GameObject& object, const glm::vec3& position, const
     b.version = object.transform().Version();
     s.world->updateSingleAabb(b.object.get());
   }
-  if (auto* rb = object.GetComponent<Rigidbody>()) rb->link.pendingVelocity = rb->link.pendingAngular = glm::vec3(0);
+  if (auto* rb = object.GetComponent<Rigidbody>()) rb->link->pendingVelocity = rb->link->pendingAngular = glm::vec3(0);
 }
 
 }  // namespace tarvelo

@@ -126,8 +126,8 @@ void WorldState::Sync(bool settings) {
   }
   for (auto& bp : bodies) {
     PhysicsBody& b = *bp;
-    if (b.dead || b.kind != PhysicsBody::Kind::AttachedTrigger || !b.rb || !b.rb->link.body) continue;
-    const PhysicsBody& owner = *b.rb->link.body;
+    if (b.dead || b.kind != PhysicsBody::Kind::AttachedTrigger || !b.rb || !b.rb->link->body) continue;
+    const PhysicsBody& owner = *b.rb->link->body;
     const glm::quat q = owner.currRot * b.attachRot;
     b.object->setWorldTransform(ToBt(owner.currPos + owner.currRot * b.attachPos, q));
     b.object->setLinearVelocity(owner.object->getLinearVelocity());

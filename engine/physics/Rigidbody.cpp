@@ -8,19 +8,19 @@ namespace tarvelo {
 namespace {
 btRigidBody* Live(const Rigidbody& rb) {
   PhysicsWorld::Get().Flush();
-  return rb.link.body ? rb.link.body->object.get() : nullptr;
+  return rb.link->body ? rb.link->body->object.get() : nullptr;
 }
 
 // The simulated pose, unless the object was moved by hand since the body last saw it: then
 // the body goes there at the next step, and that is the pose to report.
 bool SimulatedPoseHolds(const Rigidbody& rb) {
   Live(rb);
-  return rb.link.body && rb.transform().Version() == rb.link.body->version;
+  return rb.link->body && rb.transform().Version() == rb.link->body->version;
 }
 }  // namespace
 
 Rigidbody::~Rigidbody() {
-  if (link.body) PhysicsWorld::Get().RigidbodyDeactivated(*this);
+  if (link->body) PhysicsWorld::Get().RigidbodyDeactivated(*this);
 }
 
 void Rigidbody::OnActivated() { PhysicsWorld::Get().RigidbodyActivated(*this); }
@@ -30,7 +30,7 @@ btRigidBody* Rigidbody::BulletBody() const { return Live(*this); }
 
 glm::vec3 Rigidbody::velocity() const {
   btRigidBody* b = Live(*this);
-  return b ? ToGlm(b->getLinearVelocity()) : link.pendingVelocity;
+  return b ? ToGlm(b->getLinearVelocity()) : link->pendingVelocity;
 }
 
 void Rigidbody::SetVelocity(const glm::vec3& v) {
@@ -38,13 +38,13 @@ void Rigidbody::SetVelocity(const glm::vec3& v) {
     b->setLinearVelocity(ToBt(v) * b->getLinearFactor());
     b->activate(true);
   } else {
-    link.pendingVelocity = v;
+    link->pendingVelocity = v;
   }
 }
 
 glm::vec3 Rigidbody::angularVelocity() const {
   btRigidBody* b = Live(*this);
-  return b ? ToGlm(b->getAngularVelocity()) : link.pendingAngular;
+  return b ? ToGlm(b->getAngularVelocity()) : link->pendingAngular;
 }
 
 void Rigidbody::SetAngularVelocity(const glm::vec3& w) {
@@ -52,21 +52,21 @@ void Rigidbody::SetAngularVelocity(const glm::vec3& w) {
     b->setAngularVelocity(ToBt(w) * b->getAngularFactor());
     b->activate(true);
   } else {
-    link.pendingAngular = w;
+    link->pendingAngular = w;
   }
 }
 
 glm::vec3 Rigidbody::position() const {
-  return SimulatedPoseHolds(*this) ? link.body->currPos : transform().Position();
+  return SimulatedPoseHolds(*this) ? link->body->currPos : transform().Position();
 }
 
 glm::quat Rigidbody::rotation() const {
-  return SimulatedPoseHolds(*this) ? link.body->currRot : transform().Rotation();
+  return SimulatedPoseHolds(*this) ? link->body->currRot : transform().Rotation();
 }
 
 glm::vec3 Rigidbody::GetPointVelocity(const glm::vec3& p) const {
   btRigidBody* b = Live(*this);
-  if (!b) return link.pendingVelocity;
+  if (!b) return link->pendingVelocity;
   return ToGlm(b->getVelocityInLocalPoint(ToBt(p) - b->getCenterOfMassPosition()));
 }
 

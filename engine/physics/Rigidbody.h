@@ -8,6 +8,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/core/Fresh.h"
 
 class btRigidBody;
 
@@ -73,15 +74,13 @@ class Rigidbody : public Component {
   void OnDeactivated() override;
   ~Rigidbody() override;
 
+  // Used by the physics world; a copied body starts unbuilt and at rest.
   struct Link {
     PhysicsBody* body = nullptr;
     glm::vec3 pendingVelocity{0.0f};
     glm::vec3 pendingAngular{0.0f};
-    Link() = default;
-    Link(const Link&) {}
-    Link& operator=(const Link&) { return *this; }
   };
-  Link link;
+  Fresh<Link> link;
 };
 
 }  // namespace tarvelo

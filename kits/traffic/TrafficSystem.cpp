@@ -108,7 +108,7 @@ int TrafficSystem::TargetCount() const {
 
 std::vector<TrafficCar*> TrafficSystem::ActiveCars() const {
   std::vector<TrafficCar*> out;
-  for (const auto& h : state_.cars) {
+  for (const auto& h : state_->cars) {
     TrafficCar* c = h.Get();
     if (c && c->gameObject().activeInHierarchy() && !c->gameObject().IsBeingDestroyed()) out.push_back(c);
   }
@@ -117,7 +117,7 @@ std::vector<TrafficCar*> TrafficSystem::ActiveCars() const {
 
 std::vector<TrafficCar*> TrafficSystem::AllCars() const {
   std::vector<TrafficCar*> out;
-  for (const auto& h : state_.cars) {
+  for (const auto& h : state_->cars) {
     if (TrafficCar* c = h.Get()) out.push_back(c);
   }
   return out;
@@ -143,7 +143,7 @@ bool TrafficSystem::OutOfSight(const glm::vec3& p) const {
 TrafficCar* TrafficSystem::MakeCar() {
   Scene* scene = gameObject().scene();
   if (!scene) return nullptr;
-  const size_t made = state_.cars.size();
+  const size_t made = state_->cars.size();
   GameObject* o = nullptr;
   std::vector<GameObject*> templates;
   for (const auto& h : carTemplates) {
@@ -186,7 +186,7 @@ TrafficCar* TrafficSystem::MakeCar() {
   TrafficCar* car = o->GetComponent<TrafficCar>();
   if (!car) car = o->AddComponent<TrafficCar>();
   PrepareCar(*car);
-  state_.cars.emplace_back(car);
+  state_->cars.emplace_back(car);
   return car;
 }
 
@@ -286,9 +286,9 @@ void TrafficSystem::AdjustCount(RoadGraph& g) {
   std::vector<TrafficCar*> active = ActiveCars();
   int count = static_cast<int>(active.size());
   // The first fill happens before anyone has seen the street: all at once, anywhere.
-  int budget = state_.filled ? std::max(maxSpawnsPerFrame, 0) : INT_MAX;
-  const bool initial = !state_.filled;
-  state_.filled = true;
+  int budget = state_->filled ? std::max(maxSpawnsPerFrame, 0) : INT_MAX;
+  const bool initial = !state_->filled;
+  state_->filled = true;
   while (count < target && budget > 0) {
     int lane = -1;
     float along = 0;
@@ -315,7 +315,7 @@ void TrafficSystem::AdjustCount(RoadGraph& g) {
 TrafficCar* TrafficSystem::SpawnAt(int lane, float along) {
   RoadGraph* g = ResolveGraph();
   if (!g || !g->LaneUsable(lane)) return nullptr;
-  if (state_.junctions.size() != g->junctions.size()) state_.junctions.assign(g->junctions.size(), {});
+  if (state_->junctions.size() != g->junctions.size()) state_->junctions.assign(g->junctions.size(), {});
   return PutOnRoad(*g, lane, std::clamp(along, 0.0f, g->Length({lane, -1})));
 }
 
@@ -338,8 +338,8 @@ TrafficCar* TrafficSystem::PutOnRoad(const RoadGraph& g, int lane, float along) 
 // ---- Junctions ----
 
 void TrafficSystem::LeaveJunction(TrafficCar& car) {
-  if (car.junction >= 0 && static_cast<size_t>(car.junction) < state_.junctions.size()) {
-    std::erase_if(state_.junctions[static_cast<size_t>(car.junction)].requests,
+  if (car.junction >= 0 && static_cast<size_t>(car.junction) < state_->junctions.size()) {
+    std::erase_if(state_->junctions[static_cast<size_t>(car.junction)].requests,
                   [&](const Request& r) { return r.car.Get() == &car; });
   }
   car.junction = -1;
@@ -357,7 +357,7 @@ void TrafficSystem::UpdateJunctions(const RoadGraph& g) {
   for (TrafficCar* car : ActiveCars()) {
     if (car->junction >= 0 || car->piece.IsTurn()) continue;
     const int j = g.JunctionAtEnd(car->piece.lane);
-    if (j < 0 || static_cast<size_t>(j) >= state_.junctions.size()) continue;
+    if (j < 0 || static_cast<size_t>(j) >= state_->junctions.size()) continue;
     if (StopLineDistance(*car, g) > junctionApproach) continue;
     const auto& pri = g.junctions[static_cast<size_t>(j)].priorityLanes;
     Request r;
@@ -365,12 +365,12 @@ void TrafficSystem::UpdateJunctions(const RoadGraph& g) {
     r.fromLane = car->piece.lane;
     r.arrival = now;
     r.priority = std::find(pri.begin(), pri.end(), car->piece.lane) != pri.end();
-    state_.junctions[static_cast<size_t>(j)].requests.push_back(r);
+    state_->junctions[static_cast<size_t>(j)].requests.push_back(r);
     car->junction = j;
     car->mayCross = false;
   }
-  for (size_t j = 0; j < state_.junctions.size(); ++j) {
-    auto& requests = state_.junctions[j].requests;
+  for (size_t j = 0; j < state_->junctions.size(); ++j) {
+    auto& requests = state_->junctions[j].requests;
     // Gone, moved elsewhere, or through and clear of the junction: off the list.
     std::erase_if(requests, [&](const Request& r) {
       TrafficCar* c = r.car.Get();
@@ -445,7 +445,7 @@ float TrafficSystem::GapAhead(const TrafficCar& car, const RoadGraph& g, bool& i
   const float sense = half + minGap + car.speed * car.speed / (2 * std::max(comfortBraking, 0.1f)) + 8.0f;
   const glm::vec3 here = car.transform().Position();
   std::vector<const Obstacle*> near;
-  for (const Obstacle& o : state_.obstacles) {
+  for (const Obstacle& o : state_->obstacles) {
     if (o.car == &car) continue;
     if (glm::length(o.center - here) <= sense + o.halfLength + half) near.push_back(&o);
   }
@@ -590,18 +590,18 @@ void TrafficSystem::OnFirstFrame() { ResolveGraph(); }
 void TrafficSystem::OnFrame() {
   RoadGraph* g = ResolveGraph();
   if (!g) return;
-  std::erase_if(state_.cars, [](const Handle<TrafficCar>& h) { return !h; });
-  if (state_.junctions.size() != g->junctions.size()) state_.junctions.assign(g->junctions.size(), {});
+  std::erase_if(state_->cars, [](const Handle<TrafficCar>& h) { return !h; });
+  if (state_->junctions.size() != g->junctions.size()) state_->junctions.assign(g->junctions.size(), {});
   const float dt = Time::DeltaTime();
 
   AdjustCount(*g);
 
-  state_.obstacles.clear();
+  state_->obstacles.clear();
   const std::vector<TrafficCar*> active = ActiveCars();
   const float half = carLength * 0.5f;
-  for (TrafficCar* c : active) state_.obstacles.push_back({c, c->transform().Position(), c->transform().Forward(), half});
+  for (TrafficCar* c : active) state_->obstacles.push_back({c, c->transform().Position(), c->transform().Forward(), half});
   if (Transform* pl = player.Get(); pl && pl->gameObject().activeInHierarchy()) {
-    state_.obstacles.push_back({nullptr, pl->Position(), pl->Forward(), half});
+    state_->obstacles.push_back({nullptr, pl->Position(), pl->Forward(), half});
   }
 
   UpdateJunctions(*g);
@@ -619,7 +619,7 @@ void TrafficSystem::OnFrame() {
 }
 
 void TrafficSystem::OnDeactivated() {
-  for (auto& j : state_.junctions) j.requests.clear();
+  for (auto& j : state_->junctions) j.requests.clear();
   for (TrafficCar* c : AllCars()) {
     c->junction = -1;
     c->mayCross = false;

@@ -19,6 +19,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/core/Fresh.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Transform.h"
@@ -107,9 +108,6 @@ class TrafficSystem : public Component {
     std::vector<JunctionState> junctions;
     std::vector<Obstacle> obstacles;
     bool filled = false;
-    State() = default;
-    State(const State&) {}
-    State& operator=(const State&) { return *this; }
   };
 
   RoadGraph* ResolveGraph();
@@ -133,7 +131,7 @@ class TrafficSystem : public Component {
   void Respawn(RoadGraph& g);
   float StopLineDistance(const TrafficCar& car, const RoadGraph& g) const;
 
-  State state_;
+  Fresh<State> state_;
 };
 
 }  // namespace tarvelo

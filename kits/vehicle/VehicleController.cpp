@@ -202,16 +202,16 @@ bool VehicleController::EnsureVehicle() {
   Rigidbody* rb = body_.Get();
   PhysicsWorld& pw = PhysicsWorld::Get();
   // The usual case, every step of every car: nothing to rebuild.
-  if (s.vehicle && rb && !rb->isKinematic && rb->link.body && !pw.InStep() && s.generation == pw.Generation()) {
+  if (s.vehicle && rb && !rb->isKinematic && rb->link->body && !pw.InStep() && s.generation == pw.Generation()) {
     pw.Flush();
-    if (rb->link.body && rb->link.body->object.get() == s.chassis && rb->isActiveAndEnabled()) return true;
+    if (rb->link->body && rb->link->body->object.get() == s.chassis && rb->isActiveAndEnabled()) return true;
   }
   if (!rb || !rb->isActiveAndEnabled() || rb->isKinematic || wheels.empty()) {
     DropVehicle();
     return false;
   }
   btRigidBody* chassis = rb->BulletBody();
-  if (!chassis || !rb->link.body) {
+  if (!chassis || !rb->link->body) {
     DropVehicle();
     return false;
   }
@@ -230,7 +230,7 @@ bool VehicleController::EnsureVehicle() {
   const float critical = 2.0f * std::sqrt(s.stiffness / n);
 
   s.raycaster = std::make_unique<WheelRaycaster>();
-  s.raycaster->filter = QueryFilter{wheelLayerMask, false, nullptr, rb->link.body};
+  s.raycaster->filter = QueryFilter{wheelLayerMask, false, nullptr, rb->link->body};
   btRaycastVehicle::btVehicleTuning tuning;
   s.vehicle = std::make_unique<btRaycastVehicle>(tuning, chassis, s.raycaster.get());
   s.vehicle->setCoordinateSystem(0, 1, 2);
@@ -490,7 +490,7 @@ void VehicleController::ApplyHelpers(const DriveInput& in, const HandlingPreset&
 void VehicleController::UpdateVehicle(float dt) {
   VehicleState& s = State();
   Rigidbody* rb = body_.Get();
-  if (!s.vehicle || !rb || !rb->link.body || rb->link.body->object.get() != s.chassis) return;
+  if (!s.vehicle || !rb || !rb->link->body || rb->link->body->object.get() != s.chassis) return;
   btRaycastVehicle& veh = *s.vehicle;
   veh.updateVehicle(dt);
   for (int i = 0; i < veh.getNumWheels() && i < static_cast<int>(wheels.size()); ++i) {
