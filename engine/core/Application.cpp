@@ -35,7 +35,7 @@ struct AppState {
 
 // Per-run values go back to their start on Runtime::Reset; the folder, identifier and headless
 // flag are configuration and stay.
-AppState& State() {
+AppState& App() {
   static AppState* state = [] {
     auto* s = new AppState;
     RegisterStaticReset([s] {
@@ -115,7 +115,7 @@ int MeasuredSystemMemoryMB() {
 }  // namespace
 
 std::string Application::DataFolder() {
-  const auto& s = State();
+  const auto& s = App();
   std::string dir = s.dataFolder.empty() ? DefaultDataFolder() : s.dataFolder;
   while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
   std::error_code ec;
@@ -124,10 +124,10 @@ std::string Application::DataFolder() {
   return dir;
 }
 
-void Application::SetDataFolder(const std::string& dir) { State().dataFolder = dir; }
+void Application::SetDataFolder(const std::string& dir) { App().dataFolder = dir; }
 
-const std::string& Application::Identifier() { return State().identifier; }
-void Application::SetIdentifier(const std::string& identifier) { State().identifier = identifier; }
+const std::string& Application::Identifier() { return App().identifier; }
+void Application::SetIdentifier(const std::string& identifier) { App().identifier = identifier; }
 
 bool Application::OpenURL(const std::string& url) {
   const std::string scheme = SchemeOf(url);
@@ -135,7 +135,7 @@ bool Application::OpenURL(const std::string& url) {
     Log::Warn("Application: refused to open link with scheme '", scheme, "'");
     return false;
   }
-  auto& s = State();
+  auto& s = App();
   if (s.headless) {
     s.openedURLs.push_back(url);
     Log::Info("Application: open link ", url, " (headless, not launched)");
@@ -145,39 +145,39 @@ bool Application::OpenURL(const std::string& url) {
   return Launch(url);
 }
 
-void Application::SetHeadless(bool headless) { State().headless = headless; }
-bool Application::Headless() { return State().headless; }
-const std::vector<std::string>& Application::OpenedURLs() { return State().openedURLs; }
+void Application::SetHeadless(bool headless) { App().headless = headless; }
+bool Application::Headless() { return App().headless; }
+const std::vector<std::string>& Application::OpenedURLs() { return App().openedURLs; }
 
 void Application::Quit() {
   Runtime::RequestQuit();
-  auto& s = State();
+  auto& s = App();
   if (s.quitRun) return;
   s.quitRun = true;
   Runtime::ApplicationQuit();
 }
 
-int Application::SleepTimeout() { return State().sleepTimeout; }
-void Application::SetSleepTimeout(int timeout) { State().sleepTimeout = timeout; }
+int Application::SleepTimeout() { return App().sleepTimeout; }
+void Application::SetSleepTimeout(int timeout) { App().sleepTimeout = timeout; }
 
 int Application::ProcessorCount() {
-  if (State().device.processors > 0) return State().device.processors;
+  if (App().device.processors > 0) return App().device.processors;
   const long online = sysconf(_SC_NPROCESSORS_ONLN);
   return online > 0 ? static_cast<int>(online) : 1;
 }
 
 int Application::SystemMemoryMB() {
-  if (State().device.systemMemoryMB > 0) return State().device.systemMemoryMB;
+  if (App().device.systemMemoryMB > 0) return App().device.systemMemoryMB;
   static const int measured = MeasuredSystemMemoryMB();
   return measured;
 }
 
 int Application::GraphicsMemoryMB() {
-  if (State().device.graphicsMemoryMB > 0) return State().device.graphicsMemoryMB;
+  if (App().device.graphicsMemoryMB > 0) return App().device.graphicsMemoryMB;
   // Integrated graphics share system memory; a quarter of it, capped, is a fair guess.
   return std::min(SystemMemoryMB() / 4, 2048);
 }
 
-void Application::OverrideDevice(const DeviceFigures& figures) { State().device = figures; }
+void Application::OverrideDevice(const DeviceFigures& figures) { App().device = figures; }
 
 }  // namespace tarvelo

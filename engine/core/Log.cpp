@@ -145,7 +145,7 @@ struct LogState {
   }
 };
 
-LogState& State() {
+LogState& TheLog() {
   static LogState* state = new LogState;
   return *state;
 }
@@ -155,7 +155,7 @@ void FlushAtExit() { Log::Flush(); }
 }  // namespace
 
 void Log::Write(LogLevel level, std::string_view text) {
-  auto& s = State();
+  auto& s = TheLog();
   const std::string line = Prefixed(level, text);
   std::lock_guard lock(s.mutex);
   if (s.recent.size() > kRecentLimit) s.recent.erase(0, s.recent.size() / 2);
@@ -171,7 +171,7 @@ void Log::Write(LogLevel level, std::string_view text) {
 }
 
 bool Log::OpenFile(const std::string& path) {
-  auto& s = State();
+  auto& s = TheLog();
   std::lock_guard lock(s.mutex);
   s.WriteRepeats();
   s.last.clear();
@@ -181,27 +181,27 @@ bool Log::OpenFile(const std::string& path) {
 }
 
 void Log::SetFileLimit(size_t bytes) {
-  auto& s = State();
+  auto& s = TheLog();
   std::lock_guard lock(s.mutex);
   s.file.SetLimit(bytes);
 }
 
 void Log::Flush() {
-  auto& s = State();
+  auto& s = TheLog();
   std::lock_guard lock(s.mutex);
   s.WriteRepeats();
 }
 
 void Log::SetQuiet(bool quiet) {
-  auto& s = State();
+  auto& s = TheLog();
   std::lock_guard lock(s.mutex);
   s.quiet = quiet;
 }
 
-const std::string& Log::Recent() { return State().recent; }
+const std::string& Log::Recent() { return TheLog().recent; }
 
 void Log::ClearRecent() {
-  auto& s = State();
+  auto& s = TheLog();
   std::lock_guard lock(s.mutex);
   s.recent.clear();
 }

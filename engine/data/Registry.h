@@ -290,8 +290,11 @@ const OperationInfo* FindBindableOperation(std::string_view component, std::stri
 // Registers Type (in a .cpp at namespace scope) with the block that follows as its description;
 // the block sees `t`, a TypeBuilder<Type>.
 #define TARVELO_REGISTER(Type) TARVELO_REGISTER_AS(Type, ::tarvelo::detail::DefaultTypeName<Type>(#Type))
-#define TARVELO_REGISTER_AS(Type, Name) \
-  TARVELO_DETAIL_REGISTER(Type, Name, TARVELO_DETAIL_CAT(tarveloDescribe_, __LINE__), TARVELO_DETAIL_CAT(tarveloRegistered_, __LINE__))
+// The names are numbered by __COUNTER__, not the line, so that files compiled together (the
+// sanitizer build compiles each folder as a few combined files) never share one.
+#define TARVELO_REGISTER_AS(Type, Name)                                                  \
+  TARVELO_DETAIL_REGISTER(Type, Name, TARVELO_DETAIL_CAT(tarveloDescribe_, __COUNTER__), \
+                          TARVELO_DETAIL_CAT(tarveloRegistered_, __COUNTER__))
 #define TARVELO_DETAIL_REGISTER(Type, Name, Fn, Flag)                                    \
   static void Fn(::tarvelo::TypeBuilder<Type>& t);                                      \
   [[maybe_unused]] static const bool Flag = ::tarvelo::Registry::Add<Type>(Name, &Fn);  \
@@ -324,5 +327,5 @@ const OperationInfo* FindBindableOperation(std::string_view component, std::stri
 
 // Names of an enumeration's values 0, 1, 2, ... in order (scene files may use names or numbers).
 #define TARVELO_ENUM(Type, ...)                                                              \
-  [[maybe_unused]] static const bool TARVELO_DETAIL_CAT(tarveloEnum_, __LINE__) =            \
+  [[maybe_unused]] static const bool TARVELO_DETAIL_CAT(tarveloEnum_, __COUNTER__) =            \
       ::tarvelo::detail::RegisterEnumNames(typeid(Type), ::tarvelo::detail::DefaultTypeName<Type>(#Type), {__VA_ARGS__})

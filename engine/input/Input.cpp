@@ -16,7 +16,7 @@ namespace {
 
 constexpr float kMouseAxisPerPixel = 0.1f;
 
-struct State {
+struct InputState {
   std::set<std::string, std::less<>> held, down, up;
   std::set<std::string, std::less<>> gamepadButtons;
   bool mouse[3] = {false, false, false};
@@ -40,9 +40,9 @@ class InputSystem : public System {
 };
 
 // Set back with the runtime like every other single instance.
-State& S() {
+InputState& Inputs() {
   SystemInstance<InputSystem>();
-  return ResettingStatic<State>();
+  return ResettingStatic<InputState>();
 }
 
 float StickPart(float v) {
@@ -60,7 +60,7 @@ float KeysVertical() { return std::clamp(KeyPair("s", "w") + KeyPair("down", "up
 
 // The device value of an axis, keys not smoothed.
 float DeviceAxis(std::string_view name, bool smoothKeys) {
-  auto& s = S();
+  auto& s = Inputs();
   if (name == "Mouse X") return s.mouseMotion.x * kMouseAxisPerPixel;
   if (name == "Mouse Y") return s.mouseMotion.y * kMouseAxisPerPixel;
   float keys = 0, stick = 0;
@@ -111,50 +111,50 @@ std::string Input::KeyName(std::string_view spelling) {
   return k;
 }
 
-bool Input::GetKey(std::string_view name) { return S().held.contains(KeyName(name)); }
-bool Input::GetKeyDown(std::string_view name) { return S().down.contains(KeyName(name)); }
-bool Input::GetKeyUp(std::string_view name) { return S().up.contains(KeyName(name)); }
-bool Input::AnyKey() { return !S().held.empty(); }
+bool Input::GetKey(std::string_view name) { return Inputs().held.contains(KeyName(name)); }
+bool Input::GetKeyDown(std::string_view name) { return Inputs().down.contains(KeyName(name)); }
+bool Input::GetKeyUp(std::string_view name) { return Inputs().up.contains(KeyName(name)); }
+bool Input::AnyKey() { return !Inputs().held.empty(); }
 
 float Input::GetAxis(std::string_view name) {
-  auto& s = S();
+  auto& s = Inputs();
   if (auto it = s.overrides.find(name); it != s.overrides.end()) return it->second;
   if (auto it = s.virtualAxes.find(name); it != s.virtualAxes.end()) return it->second;
   return DeviceAxis(name, true);
 }
 
 float Input::GetAxisRaw(std::string_view name) {
-  auto& s = S();
+  auto& s = Inputs();
   if (auto it = s.overrides.find(name); it != s.overrides.end()) return it->second;
   if (auto it = s.virtualAxes.find(name); it != s.virtualAxes.end()) return it->second;
   return DeviceAxis(name, false);
 }
 
-glm::vec2 Input::MousePosition() { return S().mousePosition; }
-bool Input::GetMouseButton(int button) { return S().mouse[Button(button)]; }
-bool Input::GetMouseButtonDown(int button) { return S().mouseDown[Button(button)]; }
-bool Input::GetMouseButtonUp(int button) { return S().mouseUp[Button(button)]; }
+glm::vec2 Input::MousePosition() { return Inputs().mousePosition; }
+bool Input::GetMouseButton(int button) { return Inputs().mouse[Button(button)]; }
+bool Input::GetMouseButtonDown(int button) { return Inputs().mouseDown[Button(button)]; }
+bool Input::GetMouseButtonUp(int button) { return Inputs().mouseUp[Button(button)]; }
 
-const std::vector<Touch>& Input::Touches() { return S().touches; }
-int Input::TouchCount() { return static_cast<int>(S().touches.size()); }
+const std::vector<Touch>& Input::Touches() { return Inputs().touches; }
+int Input::TouchCount() { return static_cast<int>(Inputs().touches.size()); }
 
 glm::vec2 Input::Tilt() {
-  auto& s = S();
+  auto& s = Inputs();
   glm::vec2 raw = s.keyTilt;
   if (s.tiltOverride) raw = *s.tiltOverride;
   else if (s.acceleration) raw = {s.acceleration->x, s.acceleration->y};
   return {NeutralZone(raw.x, s.neutralZone), NeutralZone(raw.y, s.neutralZone)};
 }
 
-float Input::TiltNeutralZone() { return S().neutralZone; }
-void Input::SetTiltNeutralZone(float zone) { S().neutralZone = std::clamp(zone, 0.0f, 0.95f); }
-bool Input::HasAccelerometer() { return S().acceleration.has_value(); }
+float Input::TiltNeutralZone() { return Inputs().neutralZone; }
+void Input::SetTiltNeutralZone(float zone) { Inputs().neutralZone = std::clamp(zone, 0.0f, 0.95f); }
+bool Input::HasAccelerometer() { return Inputs().acceleration.has_value(); }
 
-const GamepadState& Input::Gamepad() { return S().gamepad; }
-bool Input::GetGamepadButton(std::string_view name) { return S().gamepadButtons.contains(KeyName(name)); }
+const GamepadState& Input::Gamepad() { return Inputs().gamepad; }
+bool Input::GetGamepadButton(std::string_view name) { return Inputs().gamepadButtons.contains(KeyName(name)); }
 
 void Input::SetKey(std::string_view name, bool isDown) {
-  auto& s = S();
+  auto& s = Inputs();
   const std::string k = KeyName(name);
   if (k.empty()) return;
   const bool was = s.held.contains(k);
@@ -168,24 +168,24 @@ void Input::SetKey(std::string_view name, bool isDown) {
 }
 
 void Input::SetMouseButton(int button, bool isDown) {
-  auto& s = S();
+  auto& s = Inputs();
   const int b = Button(button);
   if (s.mouse[b] == isDown) return;
   s.mouse[b] = isDown;
   (isDown ? s.mouseDown : s.mouseUp)[b] = true;
 }
 
-void Input::SetMousePosition(glm::vec2 position) { S().mousePosition = position; }
-void Input::AddMouseMotion(glm::vec2 delta) { S().mouseMotion += delta; }
+void Input::SetMousePosition(glm::vec2 position) { Inputs().mousePosition = position; }
+void Input::AddMouseMotion(glm::vec2 delta) { Inputs().mouseMotion += delta; }
 
 void Input::TouchDown(int fingerId, glm::vec2 position) {
-  auto& s = S();
+  auto& s = Inputs();
   std::erase_if(s.touches, [fingerId](const Touch& t) { return t.fingerId == fingerId; });
   s.touches.push_back({fingerId, position, {0, 0}, TouchPhase::Began});
 }
 
 void Input::TouchMove(int fingerId, glm::vec2 position) {
-  for (Touch& t : S().touches) {
+  for (Touch& t : Inputs().touches) {
     if (t.fingerId != fingerId || t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) continue;
     t.deltaPosition += position - t.position;
     t.position = position;
@@ -194,7 +194,7 @@ void Input::TouchMove(int fingerId, glm::vec2 position) {
 }
 
 void Input::TouchUp(int fingerId, glm::vec2 position) {
-  for (Touch& t : S().touches) {
+  for (Touch& t : Inputs().touches) {
     if (t.fingerId != fingerId) continue;
     t.deltaPosition += position - t.position;
     t.position = position;
@@ -203,42 +203,42 @@ void Input::TouchUp(int fingerId, glm::vec2 position) {
 }
 
 void Input::CancelTouches() {
-  for (Touch& t : S().touches) t.phase = TouchPhase::Canceled;
+  for (Touch& t : Inputs().touches) t.phase = TouchPhase::Canceled;
 }
 
-void Input::SetAcceleration(const glm::vec3& g) { S().acceleration = g; }
-void Input::ClearAccelerometer() { S().acceleration.reset(); }
-void Input::SetTiltOverride(glm::vec2 tilt) { S().tiltOverride = tilt; }
-void Input::ClearTiltOverride() { S().tiltOverride.reset(); }
+void Input::SetAcceleration(const glm::vec3& g) { Inputs().acceleration = g; }
+void Input::ClearAccelerometer() { Inputs().acceleration.reset(); }
+void Input::SetTiltOverride(glm::vec2 tilt) { Inputs().tiltOverride = tilt; }
+void Input::ClearTiltOverride() { Inputs().tiltOverride.reset(); }
 
 void Input::SetGamepad(const GamepadState& state) {
-  auto& s = S();
+  auto& s = Inputs();
   s.gamepad = state;
   s.gamepad.connected = true;
 }
 
 void Input::SetGamepadButton(std::string_view name, bool isDown) {
   const std::string k = KeyName(name);
-  if (isDown) S().gamepadButtons.insert(k);
-  else S().gamepadButtons.erase(k);
+  if (isDown) Inputs().gamepadButtons.insert(k);
+  else Inputs().gamepadButtons.erase(k);
 }
 
 void Input::DisconnectGamepad() {
-  S().gamepad = GamepadState{};
-  S().gamepadButtons.clear();
+  Inputs().gamepad = GamepadState{};
+  Inputs().gamepadButtons.clear();
 }
 
-void Input::SetVirtualAxis(std::string_view name, float value) { S().virtualAxes[std::string(name)] = value; }
+void Input::SetVirtualAxis(std::string_view name, float value) { Inputs().virtualAxes[std::string(name)] = value; }
 void Input::ClearVirtualAxis(std::string_view name) {
-  if (auto it = S().virtualAxes.find(name); it != S().virtualAxes.end()) S().virtualAxes.erase(it);
+  if (auto it = Inputs().virtualAxes.find(name); it != Inputs().virtualAxes.end()) Inputs().virtualAxes.erase(it);
 }
-void Input::SetAxisOverride(std::string_view name, float value) { S().overrides[std::string(name)] = value; }
+void Input::SetAxisOverride(std::string_view name, float value) { Inputs().overrides[std::string(name)] = value; }
 void Input::ClearAxisOverride(std::string_view name) {
-  if (auto it = S().overrides.find(name); it != S().overrides.end()) S().overrides.erase(it);
+  if (auto it = Inputs().overrides.find(name); it != Inputs().overrides.end()) Inputs().overrides.erase(it);
 }
 
 void Input::ReleaseAll() {
-  auto& s = S();
+  auto& s = Inputs();
   for (const std::string& k : std::set<std::string, std::less<>>(s.held)) SetKey(k, false);
   for (int b = 0; b < 3; ++b) SetMouseButton(b, false);
   s.gamepadButtons.clear();
@@ -246,7 +246,7 @@ void Input::ReleaseAll() {
 }
 
 void Input::EndFrame(float dt) {
-  auto& s = S();
+  auto& s = Inputs();
   s.down.clear();
   s.up.clear();
   for (int b = 0; b < 3; ++b) s.mouseDown[b] = s.mouseUp[b] = false;

@@ -6,22 +6,22 @@
 
 namespace tarvelo {
 namespace {
-struct State {
+struct UiSettingsState {
   float scale = 1;
   int width = 1280;
   int height = 720;
 };
-State& S() { return ResettingStatic<State>(); }
+UiSettingsState& Settings() { return ResettingStatic<UiSettingsState>(); }
 }  // namespace
 
-float UiSettings::Scale() { return S().scale; }
-void UiSettings::SetScale(float scale) { S().scale = std::clamp(scale, kMinScale, kMaxScale); }
-int UiSettings::ScreenWidth() { return S().width; }
-int UiSettings::ScreenHeight() { return S().height; }
+float UiSettings::Scale() { return Settings().scale; }
+void UiSettings::SetScale(float scale) { Settings().scale = std::clamp(scale, kMinScale, kMaxScale); }
+int UiSettings::ScreenWidth() { return Settings().width; }
+int UiSettings::ScreenHeight() { return Settings().height; }
 void UiSettings::SetScreenSize(int width, int height) {
   if (width > 0 && height > 0) {
-    S().width = width;
-    S().height = height;
+    Settings().width = width;
+    Settings().height = height;
   }
 }
 

@@ -6,6 +6,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/garage/Catalogs.h"
+#include "game/garage/ListEntry.h"
 #include "kits/vehicle/Bounds.h"
 #include "kits/vehicle/VehicleController.h"
 
@@ -63,11 +64,6 @@ int ShownIndex(int index, size_t count, const std::string& key, unsigned bit, un
     Log::Warn("\"", key, "\" holds ", index, ", not one of the ", count, " entries of its list; showing 0");
   }
   return 0;
-}
-
-template <class List>
-const typename List::value_type* Entry(const List& list, int index) {
-  return index >= 0 && static_cast<size_t>(index) < list.size() ? &list[static_cast<size_t>(index)] : nullptr;
 }
 
 }  // namespace

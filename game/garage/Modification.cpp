@@ -6,18 +6,12 @@
 #include "engine/render/Material.h"
 #include "engine/render/Text3D.h"
 #include "game/garage/CarLook.h"
+#include "game/garage/ListEntry.h"
 #include "game/garage/VehicleCustomizer.h"
 #include "kits/vehicle/Bounds.h"
 #include "kits/vehicle/VehicleController.h"
 
 namespace tarvelo {
-
-namespace {
-template <class List>
-const typename List::value_type* Entry(const List& list, int index) {
-  return index >= 0 && static_cast<size_t>(index) < list.size() ? &list[static_cast<size_t>(index)] : nullptr;
-}
-}  // namespace
 
 VehicleController* Modification::carController() const { return carController_.Get(); }
 

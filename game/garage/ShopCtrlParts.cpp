@@ -8,6 +8,7 @@
 #include "engine/ui/Text.h"
 #include "game/ads/AdsManager.h"
 #include "game/garage/Catalogs.h"
+#include "game/garage/ListEntry.h"
 #include "game/garage/ShopCtrl.h"
 #include "game/garage/VehicleCustomizer.h"
 #include "game/sound/SoundManager.h"
@@ -40,11 +41,6 @@ void DressSpoiler(ShopButton& button, const ChangableSpoilers& entry) {
 const std::vector<VehicleColor>& Colors(const PaintCatalog* palette) {
   static const std::vector<VehicleColor> none;
   return palette ? palette->colors : none;
-}
-
-template <class List>
-const typename List::value_type* Entry(const List& list, int index) {
-  return index >= 0 && static_cast<size_t>(index) < list.size() ? &list[static_cast<size_t>(index)] : nullptr;
 }
 
 }  // namespace

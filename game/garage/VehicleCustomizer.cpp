@@ -8,19 +8,13 @@
 #include "engine/render/Material.h"
 #include "engine/render/Text3D.h"
 #include "game/garage/CarLook.h"
+#include "game/garage/ListEntry.h"
 #include "game/sound/SoundManager.h"
 #include "kits/tween/Tweens.h"
 #include "kits/vehicle/Bounds.h"
 #include "kits/vehicle/VehicleController.h"
 
 namespace tarvelo {
-
-namespace {
-template <class List>
-const typename List::value_type* Entry(const List& list, int index) {
-  return index >= 0 && static_cast<size_t>(index) < list.size() ? &list[static_cast<size_t>(index)] : nullptr;
-}
-}  // namespace
 
 VehicleController* VehicleCustomizer::carController() const { return carController_.Get(); }
 

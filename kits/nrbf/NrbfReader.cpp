@@ -4,23 +4,10 @@
 #include <set>
 
 #include "kits/nrbf/Nrbf.h"
+#include "kits/nrbf/NrbfRecords.h"
 
 namespace tarvelo::nrbf {
 namespace {
-
-// Record kinds of the standard this reader takes.
-enum RecordKind : uint8_t {
-  kHeader = 0,
-  kClassWithMembersAndTypes = 5,
-  kMemberReference = 9,
-  kObjectNull = 10,
-  kMessageEnd = 11,
-  kBinaryLibrary = 12,
-  kArraySinglePrimitive = 15,
-};
-
-// Binary types of class members this reader takes.
-enum BinaryType : uint8_t { kPrimitive = 0, kPrimitiveArray = 7 };
 
 const char* RecordKindName(uint8_t kind) {
   static constexpr const char* kNames[] = {"SerializedStreamHeader",

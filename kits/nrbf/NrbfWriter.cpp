@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "kits/nrbf/Nrbf.h"
+#include "kits/nrbf/NrbfRecords.h"
 
 namespace tarvelo::nrbf {
 namespace {
@@ -62,9 +63,6 @@ uint64_t Bits(const Scalar& v, PrimitiveType type) {
   }
 }
 
-constexpr uint8_t kHeader = 0, kClassWithMembersAndTypes = 5, kMemberReference = 9, kObjectNull = 10,
-                  kMessageEnd = 11, kBinaryLibrary = 12, kArraySinglePrimitive = 15;
-constexpr uint8_t kPrimitive = 0, kPrimitiveArray = 7;
 constexpr int32_t kRootId = 1, kLibraryId = 2;
 
 }  // namespace

@@ -21,12 +21,8 @@
 #include "kits/vehicle/VehicleSettings.h"
 
 namespace tarvelo {
-namespace {
-
-constexpr float kKmh = 3.6f;
-constexpr glm::vec3 kUp{0, 1, 0};
-
 // Wheel rays see what a ray cast with the car's mask sees, never the car itself or triggers.
+// Named outside the file's own namespace: VehicleState below holds one.
 struct WheelRaycaster : btVehicleRaycaster {
   QueryFilter filter;
 
@@ -51,6 +47,11 @@ struct WheelRaycaster : btVehicleRaycaster {
     return const_cast<btRigidBody*>(hit);
   }
 };
+
+namespace {
+
+constexpr float kKmh = 3.6f;
+constexpr glm::vec3 kUp{0, 1, 0};
 
 // One Bullet action runs every car's vehicle inside the world step, in the order the cars
 // became active. A car whose chassis was rebuilt since its vehicle was made sits the step out

@@ -16,7 +16,7 @@
 namespace tarvelo {
 namespace {
 
-float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+float ClampUnit(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
 ToneRecipe Tone(Wave wave, float frequency, float gain, float lowpass, float length) {
   ToneRecipe t;
@@ -142,7 +142,7 @@ void VehicleSound::OnFrame() {
     return;
   }
   const float dt = Time::DeltaTime();
-  *revs_ += (TargetRevs(*car) - revs_) * Clamp01(dt * 8);
+  *revs_ += (TargetRevs(*car) - revs_) * ClampUnit(dt * 8);
   if (!engine_) engine_ = Audio::PlayLoop(EngineClip(), 0);
   if (engine_) {
     Audio::SetPitch(engine_, idlePitch + (maxPitch - idlePitch) * revs_);
@@ -153,7 +153,7 @@ void VehicleSound::OnFrame() {
   for (const VehicleWheel& w : car->wheels) {
     if (w.isGrounded) slide = std::max({slide, std::fabs(w.sideSlip), w.wheelSlip * squealFull});
   }
-  const float squeal = Clamp01((slide - squealFrom) / std::max(squealFull - squealFrom, 0.1f));
+  const float squeal = ClampUnit((slide - squealFrom) / std::max(squealFull - squealFrom, 0.1f));
   if (squeal > 0.02f) {
     squealQuiet_ = 0.0f;
     if (!squeal_) squeal_ = Audio::PlayLoop(SquealClip(), 0);
@@ -174,7 +174,7 @@ void VehicleSound::OnFrame() {
 void VehicleSound::OnCollisionEnter(const Collision& collision) {
   if (collision.contacts.empty()) return;
   const float impact = std::fabs(glm::dot(collision.relativeVelocity, collision.contacts[0].normal));
-  const float loud = Clamp01((impact - knockFrom) / std::max(knockFull - knockFrom, 0.1f));
+  const float loud = ClampUnit((impact - knockFrom) / std::max(knockFull - knockFrom, 0.1f));
   const float heard = Audibility() * volume;
   if (loud > 0 && heard > 0.001f) Audio::PlayOneShot(KnockClip(), heard * (0.25f + 0.75f * loud));
 }

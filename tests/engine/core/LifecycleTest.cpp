@@ -10,7 +10,7 @@ namespace {
 
 using test::HookLog;
 using test::Recorder;
-using Log = std::vector<std::string>;
+using HookLines = std::vector<std::string>;
 
 // Labelled before it joins the object, since joining an active object runs hooks at once.
 Recorder* AddRecorder(GameObject* o, const std::string& label) {
@@ -22,7 +22,7 @@ Recorder* AddRecorder(GameObject* o, const std::string& label) {
 struct HookCase {
   const char* name;
   std::function<void()> act;
-  Log expected;
+  HookLines expected;
 };
 
 class HookOrder : public ::testing::TestWithParam<HookCase> {};
@@ -124,11 +124,11 @@ TEST(Frame, EveryFrameAndAfterFrameHooksRunEachFrameInOrder) {
   HookLog().clear();
   Runtime::Frame(0.016);
   Runtime::Frame(0.016);
-  EXPECT_EQ(HookLog(), (Log{"A:first-frame", "A:frame", "A:after-frame", "A:frame", "A:after-frame"}));
+  EXPECT_EQ(HookLog(), (HookLines{"A:first-frame", "A:frame", "A:after-frame", "A:frame", "A:after-frame"}));
   r->SetEnabled(false);
   HookLog().clear();
   Runtime::Frame(0.016);
-  EXPECT_EQ(HookLog(), Log{});
+  EXPECT_EQ(HookLog(), HookLines{});
 }
 
 TEST(Frame, ComponentsWithoutFrameHooksLeaveTheList) {

@@ -20,7 +20,7 @@ std::string CarWith(const std::string& fields) {
          R"(}], "children": [{"name": "Wheel"}]}]})";
 }
 
-const std::vector<BrokenScene>& Cases() {
+const std::vector<BrokenScene>& BrokenScenes() {
   static const std::vector<BrokenScene> cases = {
       {"parse error", "{\n  \"objects\": [\n    {\"name\": \"Car\",}\n  ]\n}",
        {"scene.json:3:20: parse error: unexpected '}'; expected a key in quotes"}},
@@ -90,7 +90,7 @@ const std::vector<BrokenScene>& Cases() {
 TEST(LoadErrors, EachProblemHasOneMessageNamingFileObjectAndField) {
   TempContent dir;
   dir.WriteShared();
-  for (const BrokenScene& c : Cases()) {
+  for (const BrokenScene& c : BrokenScenes()) {
     SCOPED_TRACE(c.what);
     ContentLibrary content(dir.Dir());
     const Loaded loaded = LoadText(content, c.text);

@@ -48,16 +48,16 @@ TEST(Character, SlidesAlongAWallItWalksIntoAtAnAngle) {
   EXPECT_TRUE(cc->isGrounded);
 }
 
-struct StepCase {
+struct ClimbCase {
   const char* name;
   float height;
   bool climbs;
 };
 
-class StepHeights : public ::testing::TestWithParam<StepCase> {};
+class StepHeights : public ::testing::TestWithParam<ClimbCase> {};
 
 TEST_P(StepHeights, ClimbsOnlyStepsNoHigherThanItsStepOffset) {
-  const StepCase& c = GetParam();
+  const ClimbCase& c = GetParam();
   MakeGround();
   MakeBox("Step", {4, c.height / 2, 0}, {4, c.height, 4});  // from x = 2 to 6
   CharacterCapsule* cc = MakeWalker();
@@ -74,8 +74,8 @@ TEST_P(StepHeights, ClimbsOnlyStepsNoHigherThanItsStepOffset) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StepHeights,
-                         ::testing::Values(StepCase{"Low", 0.15f, true}, StepCase{"AtStepOffset", 0.28f, true},
-                                           StepCase{"JustAbove", 0.36f, false}, StepCase{"Knee", 0.5f, false}, StepCase{"Tall", 1.0f, false}),
+                         ::testing::Values(ClimbCase{"Low", 0.15f, true}, ClimbCase{"AtStepOffset", 0.28f, true},
+                                           ClimbCase{"JustAbove", 0.36f, false}, ClimbCase{"Knee", 0.5f, false}, ClimbCase{"Tall", 1.0f, false}),
                          [](const auto& p) { return std::string(p.param.name); });
 
 TEST(Character, WalksDownOffALedgeOntoLowerGroundAndFallsOffAHighOne) {

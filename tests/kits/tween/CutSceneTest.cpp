@@ -9,15 +9,10 @@
 #include "engine/core/Time.h"
 #include "engine/data/Content.h"
 #include "kits/tween/CutScene.h"
+#include "tests/kits/tween/Frames.h"
 
 namespace tarvelo {
 namespace {
-
-constexpr double kFrame = 0.1;
-
-void Frames(int n) {
-  for (int i = 0; i < n; ++i) Runtime::Frame(kFrame);
-}
 
 // A camera flying over a route, then the finished event switching it off and the car on,
 // written as scene data.

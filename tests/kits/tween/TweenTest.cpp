@@ -7,15 +7,10 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "kits/tween/Tweens.h"
+#include "tests/kits/tween/Frames.h"
 
 namespace tarvelo {
 namespace {
-
-constexpr double kFrame = 0.1;
-
-void Frames(int n) {
-  for (int i = 0; i < n; ++i) Runtime::Frame(kFrame);
-}
 
 TEST(Ease, Curves) {
   struct Case {
