@@ -360,8 +360,9 @@ def rivals():
 
 
 def drift_spawns():
-    """Where the rivals start: beside the start of the run, facing the district."""
-    x0 = city.line(1)
-    first = obj("RivalStart0", pos=[x0 + 4, 0.7, block_middle(0) - 8], rot=[0, 0, 0])
-    second = obj("RivalStart1", pos=[city.line(0) + 4, 0.7, block_middle(0) - 8], rot=[0, 0, 0])
+    """Where the rivals start: on the crossings either side of the run's start at the district's
+    south edge, each as far from the nearest cone as the player."""
+    south = city.line(0)
+    first = obj("RivalStart0", pos=[city.line(2) - 4, 0.7, south], rot=[0, 0, 0])
+    second = obj("RivalStart1", pos=[city.line(0) + 4, 0.7, south], rot=[0, 0, 0])
     return first, second
