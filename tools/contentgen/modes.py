@@ -41,13 +41,15 @@ def bay(name, tag, colour, x, z, stand_x, stand_z, label):
     """A bay at a kerb: its zone (tagged `tag`), the ring that marks it, a sign, and first of all
     the spot where the passenger stands. Hidden until the taxi controller lights it."""
     face = math.degrees(math.atan2(x - stand_x, z - stand_z))  # the passenger faces the road
-    return obj(name, tag=tag, pos=[x, 1, z], active=False, comps=[box([5, 2, 5], trigger=True)], children=[
+    # The sign stands a little along the kerb, beside the passenger rather than in front.
+    along = (-(z - stand_z) / abs(KERB - STAND) * 1.6, (x - stand_x) / abs(KERB - STAND) * 1.6)
+    sx, sz = stand_x - x + along[0], stand_z - z + along[1]
+    return obj(name, tag=tag, pos=[x, 1, z], active=False, comps=[box([5.5, 2, 5.5], trigger=True)], children=[
         obj("Stand", pos=[stand_x - x, -1, stand_z - z], rot=[0, face, 0]),
         obj("Ring", pos=[0, -0.93, 0], scale=[5.5, 0.05, 5.5], comps=[mesh("Cylinder", colour)]),
         obj("Inner", pos=[0, -0.92, 0], scale=[4.3, 0.05, 4.3], comps=[mesh("Cylinder", "#2b2d42")]),
-        obj("Post", pos=[stand_x - x, 1.0, stand_z - z], scale=[0.15, 4, 0.15], comps=[mesh("Cylinder", "#adb5bd")]),
-        obj("Sign", pos=[stand_x - x, 3.4, stand_z - z], comps=[comp("Text3D", text=label, size=0.7, billboard=True,
-                                                                     color=colour)]),
+        obj("Post", pos=[sx, 1.0, sz], scale=[0.15, 4, 0.15], comps=[mesh("Cylinder", "#adb5bd")]),
+        obj("Sign", pos=[sx, 3.4, sz], comps=[comp("Text3D", text=label, size=0.7, billboard=True, color=colour)]),
     ])
 
 
