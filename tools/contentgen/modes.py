@@ -161,7 +161,7 @@ def parking_lot():
     gate = 14
     side = (w - gate) / 2
     return obj("ParkingLot", pos=[cx, 0, cz], children=[
-        obj("Asphalt", pos=[0, 0.025, 0], scale=[w, 1, d], comps=[mesh("Plane", "#ffffff", "Asphalt", [w / 16, d / 16])]),
+        obj("Asphalt", pos=[0, 0.025, 0], scale=[w, 1, d], comps=[mesh("Plane", "#4a4e57", "Pavement", [w / 3, d / 3])]),
         fence("FenceNorth", 0, d / 2, w, 0.4),
         fence("FenceWest", -w / 2, 0, 0.4, d),
         fence("FenceEast", w / 2, 0, 0.4, d),
@@ -308,11 +308,14 @@ def drift_cones():
     for n, (x, z) in enumerate(spots):
         out.append(obj(f"Cone{n}", tag="Cone", pos=[x, 2, z], active=False, comps=[box([6, 4, 6], trigger=True)],
                        children=[
-                           obj("Body", pos=[0, 0.2, 0], scale=[2.2, 4.4, 2.2],
-                               comps=[mesh("Taper", "#ff7b00", floats={"_Emission": 0.9})]),
-                           obj("Band", pos=[0, 0.6, 0], scale=[1.5, 0.5, 1.5], comps=[mesh("Cylinder", "#ffffff")]),
+                           # A tall traffic cone of stacked rings, narrowing upwards, banded white.
+                           obj("Base", pos=[0, -1.9, 0], scale=[2.6, 0.2, 2.6], comps=[mesh("Box", "#ff7b00")]),
+                       ] + [obj(f"Ring{k}", pos=[0, -1.8 + k * 0.55 + 0.275, 0],
+                                scale=[2.0 - k * 0.24, 0.55, 2.0 - k * 0.24],
+                                comps=[mesh("Cylinder", "#ffffff" if k in (3, 5) else "#ff7b00")])
+                            for k in range(7)] + [
                            obj("Glow", pos=[0, -1.95, 0], scale=[7, 0.05, 7], comps=[mesh("Cylinder", "#ffb703aa")]),
-                           obj("Beacon", pos=[0, 2.9, 0], scale=[0.6, 0.6, 0.6], comps=[mesh("Sphere", "#fff3b0")]),
+                           obj("Beacon", pos=[0, 2.2, 0], scale=[0.6, 0.6, 0.6], comps=[mesh("Sphere", "#fff3b0")]),
                        ]))
     return out
 
