@@ -173,9 +173,10 @@ def parking_lot():
 
 
 def cone(name, x, z):
+    rings = [obj(f"Ring{k}", pos=[0, -0.3 + k * 0.25, 0], scale=[0.5 - k * 0.12, 0.25, 0.5 - k * 0.12],
+                 comps=[mesh("Cylinder", "#ffffff" if k == 2 else "#ff6d00")]) for k in range(4)]
     return obj(name, tag="Hurdle", pos=[x, 0.45, z], comps=[box([0.5, 0.9, 0.5])], children=[
-        obj("Body", scale=[0.5, 0.9, 0.5], comps=[mesh("Taper", "#ff6d00")]),
-        obj("Band", pos=[0, 0.05, 0], scale=[0.36, 0.12, 0.36], comps=[mesh("Cylinder", "#ffffff")])])
+        obj("Base", pos=[0, -0.42, 0], scale=[0.62, 0.06, 0.62], comps=[mesh("Box", "#ff6d00")])] + rings)
 
 
 def barrier(name, x, z, yaw=0, length=3.0):
