@@ -348,6 +348,8 @@ def rival_template(row, speed):
         comp("VehicleController", **vehicle),
         comp("VehicleSound"),
         comp("AiCarController", driveMode="ChaseTarget", targetTag="Cone", targetSpeed=speed),
+        # Along the streets to the cone, not through the blocks between.
+        comp("RivalRoute", goalTag="Cone"),
         comp("AICarCtrl", coneTag="Cone", meshBody=ref(body_model), bodyColors=cz.palette_name(cars.player_cars()[0]),
              rimColor=cz.RIM_COLORS, spoilerContainer=ref(mount), defaultWheels=[ref(w) for w in wheels],
              wheelsScale=round(row["wheelRadius"] / cz.WHEEL_RADIUS, 4)),
