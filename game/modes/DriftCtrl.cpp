@@ -113,6 +113,8 @@ void DriftCtrl::ClearRun() {
     if (cone) cone->SetActive(false);
   }
   if (wasRunning) {
+    // The arrow pointed at the cone just put out.
+    if (DirectionArrow* arrow = Arrow()) arrow->gameObject().SetActive(false);
     if (GameController* world = GameController::ins.Get()) world->ChangeCarBehvior(kRoamBehaviour);
   }
 }

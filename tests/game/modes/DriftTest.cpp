@@ -145,6 +145,7 @@ TEST_F(Drift, AFailedOrAbandonedRunTakesItsRivalsAndConeAndScoresNoMore) {
   drift->ConePicked(Lit(), true);
   world->LevelFail(true);
   EXPECT_FALSE(drift->Running());
+  EXPECT_FALSE(world->dirArrow->gameObject().activeSelf());
   EXPECT_TRUE(drift->Rivals().empty());
   EXPECT_EQ(Lit(), nullptr);
   // A rival or the player still in a cone's zone scores nothing now.
