@@ -125,7 +125,8 @@ def taxi_hud():
                       extra=[])
     fill_ring["components"][1]["fields"].update({"type": "Filled", "fillMethod": "Radial360", "fillOrigin": 2,
                                                  "fillAmount": 0})
-    stop = image("TaxiStop", "#00000090", size=(130, 130), offset=(0, 150), sprite="Circle", active=False, children=[
+    # Under the arrow and its distance at every shape of window, above the car.
+    stop = image("TaxiStop", "#00000090", size=(130, 130), offset=(0, 95), sprite="Circle", active=False, children=[
         fill_ring,
         image("Hole", "#1b2433", size=(80, 80), sprite="Circle"),
         text("Label", "STOP", size=(80, 40), font=20, bold=True),
