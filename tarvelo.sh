@@ -54,13 +54,11 @@ build_main() {
   cmake --build build -j "$JOBS"
 }
 
-# The sanitizer build compiles each folder's files as one (a unity build): on two cores it takes
-# half the time, since the sanitized code of the shared headers and templates is made once per
-# folder. Names private to a file must then differ from those of the other files in its folder;
-# the normal build stays one file at a time.
+# The sanitizer build compiles each folder of the engine and the kits as one file (TARVELO_UNITY,
+# see cmake/Tarvelo.cmake); the normal build stays one file at a time.
 build_asan() {
   configure build-asan -DCMAKE_BUILD_TYPE=Debug -DTARVELO_SANITIZE=ON -DTARVELO_WERROR=ON -DTARVELO_BENCH=OFF \
-    -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=0
+    -DTARVELO_UNITY=ON
   say "building with AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/)"
   cmake --build build-asan -j "$JOBS"
 }

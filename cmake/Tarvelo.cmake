@@ -29,12 +29,26 @@ if(TARVELO_PCH)
   target_precompile_headers(tarvelo_pch PRIVATE ${TARVELO_PCH_HEADERS})
 endif()
 
+# With TARVELO_UNITY (the sanitizer build of ./tarvelo.sh test) the engine, the kits and their
+# tests compile each folder's files as one: the sanitized code of the shared headers and templates
+# is then made once per folder, not once per file. Names private to a file must differ from those
+# of the other files of its folder there. The game and the executable, where most new files come
+# in, stay one file at a time.
+option(TARVELO_UNITY "Compile the engine's and kits' folders as one file each" OFF)
+function(tarvelo_unity target)
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  if(TARVELO_UNITY AND folder MATCHES "^(tests/)?(engine|kits)(/|$)")
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
+  endif()
+endfunction()
+
 # tarvelo_module(NAME DEPS a b c): a static library of every .cpp under the current folder.
 function(tarvelo_module name)
   cmake_parse_arguments(M "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(srcs)
     add_library(${name} STATIC ${srcs})
+    tarvelo_unity(${name})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC tarvelo_options ${M_DEPS})
     if(TARVELO_PCH)
@@ -78,6 +92,7 @@ function(tarvelo_test name)
     return()  # a test folder just begun
   endif()
   add_executable(${name} ${srcs})
+  tarvelo_unity(${name})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   if(TARVELO_PCH)
     if(NOT TARGET tarvelo_test_pch)
