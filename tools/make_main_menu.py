@@ -77,8 +77,8 @@ def backdrop():
                                 ]))
     stand = obj("Turntable", comps=[comp("Turntable", cars=[ref(c) for c in car_objects], degreesPerSecond=14)],
                 children=[obj("Stand", pos=[0, STAND_TOP / 2, 0], scale=[6.2, STAND_TOP, 6.2],
-                              comps=[mesh("Cylinder", "#8d96a6", floats={"_Glossiness": 0.6})])] + car_objects)
-    eye, target = [1.2, 2.3, 8.4], [-2.0, 0.8, 0]
+                              comps=[mesh("Cylinder", "#5c6475", floats={"_Glossiness": 0.6})])] + car_objects)
+    eye, target = [-1.2, 2.4, 10.5], [2.3, 0.9, 0]
     return [
         obj("Environment", comps=[comp("Environment", ambientColor="#8a93a6", groundColor="#3a3f4c",
                                        skyColor="#161b26", fog=False)]),
@@ -86,7 +86,7 @@ def backdrop():
         obj("MainCamera", pos=eye, rot=look_at(eye, target), tag="MainCamera",
             comps=[comp("Camera", fieldOfView=38, clearFlags="SolidColor", backgroundColor="#161b26",
                         nearClipPlane=0.1, farClipPlane=80)]),
-        obj("Floor", scale=[40, 1, 40], comps=[mesh("Plane", "#3b414e", texture="Checker", tex_scale=[10, 10],
+        obj("Floor", scale=[40, 1, 40], comps=[mesh("Plane", "#2b303b", texture="Checker", tex_scale=[10, 10],
                                                      floats={"_Glossiness": 0.35})]),
         obj("BackWall", pos=[0, 4, -10], scale=[40, 8, 0.4], comps=[mesh("Box", "#262c3a")]),
         obj("Ring", pos=[0, 0.03, 0], scale=[6.5, 0.06, 6.5],

@@ -22,7 +22,7 @@ def generate(out):
     root = obj("Canvas")
     loading = frontend.loading_panel("Tip: coins from missions buy cars and parts in the garage.", active=False,
                                      with_problem=True)
-    notice = image("NoticePanel", "#1b2433f0", size=(760, 330), offset=(0, -70), children=[
+    notice = image("NoticePanel", "#1b2433f0", size=(760, 320), offset=(0, -45), children=[
         text("Heading", "BEFORE YOU DRIVE", anchor=(0.5, 1), size=(700, 50), offset=(0, -40), font=32, bold=True),
         text("Body", NOTICE, anchor=(0.5, 1), size=(680, 90), offset=(0, -110), font=21),
         text("More", NOTICE_MORE, anchor=(0.5, 1), size=(680, 36), offset=(0, -172), font=21, color="#adb5bd"),

@@ -15,7 +15,7 @@ def backdrop():
              for n in range(8)]
     return [
         image("Background", BACKDROP, stretch=True),
-        image("Road", "#22303f", anchor=(0.5, 0), size=(4000, 150), offset=(0, 43)),
+        image("Road", "#22303f", anchor=(0.5, 0), size=(4000, 150), offset=(0, 118)),
         image("KerbTop", ACCENT + "88", anchor=(0.5, 0), size=(4000, 6), offset=(0, 193)),
         image("KerbBottom", ACCENT + "88", anchor=(0.5, 0), size=(4000, 6), offset=(0, 43)),
     ] + marks
