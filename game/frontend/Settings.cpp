@@ -8,6 +8,7 @@
 #include "engine/core/Transform.h"
 #include "engine/data/Registry.h"
 #include "engine/render/Camera.h"
+#include "game/frontend/Mode.h"
 #include "game/state/GlobalValue.h"
 #include "kits/vehicle/ChaseCamera.h"
 
@@ -58,6 +59,16 @@ void Turntable::OnFrame() {
   transform().Rotate({0, degreesPerSecond * Time::DeltaTime(), 0});
 }
 
+void ModeButtons::OnActivated() {
+  const bool stuntsMode = GlobalValue::ModeSelected() == static_cast<int>(Mode::Stunts);
+  for (auto& o : stunts) {
+    if (o) o->SetActive(stuntsMode);
+  }
+  for (auto& o : others) {
+    if (o) o->SetActive(!stuntsMode);
+  }
+}
+
 TARVELO_REGISTER(CamConfig) { TARVELO_FIELDS(cam, tpsDistance, tpsHeight); }
 TARVELO_REGISTER(NeverSleep) {}
 TARVELO_ENUM(TestingValues::Behavior, "Simulator", "Racing", "Drift", "SemiArcade", "Fun");
@@ -70,5 +81,6 @@ TARVELO_REGISTER(OpenLink) {
   TARVELO_OPERATIONS(Open);
 }
 TARVELO_REGISTER(Turntable) { TARVELO_FIELDS(cars, degreesPerSecond); }
+TARVELO_REGISTER(ModeButtons) { TARVELO_FIELDS(stunts, others); }
 
 }  // namespace tarvelo

@@ -83,3 +83,18 @@ class Turntable : public Component {
 };
 
 }  // namespace tarvelo
+
+namespace tarvelo {
+
+// Buttons that depend on the mode chosen in the main menu: each time its object is shown, the
+// `stunts` objects show only in the Stunts mode and the `others` only outside it.
+class ModeButtons : public Component {
+  TARVELO_COMPONENT(ModeButtons)
+ public:
+  std::vector<Handle<GameObject>> stunts;
+  std::vector<Handle<GameObject>> others;
+
+  void OnActivated() override;
+};
+
+}  // namespace tarvelo
