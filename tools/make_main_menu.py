@@ -49,12 +49,12 @@ def avatar_name(n):
 def avatar_template(n, skin, hair, shirt, cap):
     """A head and shoulders built from round pieces, facing +Z."""
     parts = [
-        obj("Shoulders", pos=[0, -0.95, 0], scale=[1.5, 0.9, 0.8], comps=[mesh("Capsule", shirt)]),
+        obj("Shoulders", pos=[0, -0.85, 0], scale=[1.15, 0.6, 0.6], comps=[mesh("Capsule", shirt)]),
         obj("Neck", pos=[0, -0.45, 0], scale=[0.35, 0.3, 0.35], comps=[mesh("Cylinder", skin)]),
         obj("Head", scale=[0.8, 0.92, 0.8], comps=[mesh("Sphere", skin)]),
-        obj("EyeLeft", pos=[-0.16, 0.08, 0.36], scale=[0.1, 0.12, 0.06], comps=[mesh("Sphere", "#1b1b1b")]),
-        obj("EyeRight", pos=[0.16, 0.08, 0.36], scale=[0.1, 0.12, 0.06], comps=[mesh("Sphere", "#1b1b1b")]),
-        obj("Mouth", pos=[0, -0.2, 0.36], scale=[0.22, 0.05, 0.04], comps=[mesh("Box", "#7f2a2a")]),
+        obj("EyeLeft", pos=[-0.15, 0.06, 0.38], scale=[0.1, 0.13, 0.08], comps=[mesh("Sphere", "#1b1b1b")]),
+        obj("EyeRight", pos=[0.15, 0.06, 0.38], scale=[0.1, 0.13, 0.08], comps=[mesh("Sphere", "#1b1b1b")]),
+        obj("Mouth", pos=[0, -0.2, 0.37], scale=[0.2, 0.05, 0.06], comps=[mesh("Box", "#7f2a2a")]),
     ]
     if cap:
         parts += [obj("Cap", pos=[0, 0.3, 0], scale=[0.86, 0.38, 0.86], comps=[mesh("Sphere", hair)]),
@@ -175,7 +175,7 @@ def generate(out):
     for n, row in enumerate(AVATARS):
         out.template(avatar_name(n), avatar_template(n, *row))
         out.resource(f"Pictures/{avatar_name(n)}", "Picture",
-                     picture(avatar_name(n), (128, 128), yaw=180, pitch=4, fov=30, zoom=1.25, background="#2d3a52"))
+                     picture(avatar_name(n), (128, 128), yaw=0, pitch=4, fov=30, zoom=1.25, background="#2d3a52"))
 
     menu = obj("Canvas")
     settings = settings_panel(menu)

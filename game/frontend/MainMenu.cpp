@@ -67,6 +67,9 @@ void MainMenu::Stearing() { ChooseControls(1); }
 void MainMenu::Tilt() { ChooseControls(2); }
 
 void MainMenu::InitValues() {
+  // The sound manager first: on the very first run it stores the sound table's volumes, which
+  // the sliders are to show.
+  SoundManager::Ins();
   // The sliders take the stored values before anyone listens, so setting them stores nothing.
   if (Slider* s = sliderGlobalVol.Get()) s->SetValueWithoutNotify(GlobalValue::GlobalVolume());
   if (Slider* s = sliderMusicVol.Get()) s->SetValueWithoutNotify(GlobalValue::GlobalMusicVolume());
