@@ -50,6 +50,7 @@ bool Active(const char* name) {
 struct Run {
   double longest = 0;
   double activation = 0;
+  int buildFrames = 0;  // frames until the city stood built behind the bar
   bool ok = false;
 };
 
@@ -74,6 +75,7 @@ Run OneRun(const std::string& data) {
     if (released) break;
     const double ms = FrameMs();
     if (!Active("Loading")) break;
+    if (run.buildFrames == 0 && screen->Pending() && screen->Pending()->progress >= 0.9f) run.buildFrames = frame + 1;
     if (!(screen->Pending() && screen->Pending()->allowSceneActivation)) run.longest = std::max(run.longest, ms);
     else run.activation = ms;  // this frame released the city and switched to it at its end
   }
@@ -96,6 +98,7 @@ int main() {
   if (!mkdtemp(pattern.data())) return 1;
   const std::string data = pattern;
   std::vector<double> longest, activation;
+  int buildFrames = 0;
   for (int i = 0; i < 5; ++i) {
     const Run run = OneRun(data);
     if (!run.ok) {
@@ -103,12 +106,14 @@ int main() {
       break;
     }
     longest.push_back(run.longest);
+    buildFrames = run.buildFrames;
     activation.push_back(run.activation);
   }
   Runtime::Reset();
   Prefs::Close();
   fs::remove_all(data);
   if (longest.empty()) return 1;
+  std::printf("the city took %d frames to build behind the bar\n", buildFrames);
   std::printf("figure loading_longest_frame %.2f ms\n", Median(longest));
   std::printf("figure scene_activation %.2f ms\n", Median(activation));
   return 0;
