@@ -146,7 +146,7 @@ def settings_panel(menu):
 def profile_panel():
     avatar = image("Avatar", "#ffffff", size=(130, 130), offset=(-230, 75), sprite=f"Pictures/{avatar_name(0)}")
     name = ui("NameField", size=(300, 50), offset=(90, 105),
-              comps=[comp("InputField", placeholder="Your name", characterLimit=16, fontSize=24)])
+              comps=[comp("InputField", placeholder="Your name", characterLimit=12, fontSize=24)])
     age = ui("AgeField", size=(120, 50), offset=(0, 40),
              comps=[comp("InputField", placeholder="Age", characterLimit=3, contentType="IntegerNumber",
                          fontSize=24)])
@@ -187,12 +187,19 @@ def generate(out):
     ] + [button(name, label, [call(menu, "MainMenu", "PlayLevel", mode)], anchor=(0.5, 1), size=(280, 58),
                 offset=(0, -80 - 68 * k), color=colour, font=24)
          for k, (name, label, mode, colour) in enumerate(MODES)])
-    profile_button = pinned("ProfileButton", (0, 1), (240, 72), (24, -20), comps=[
+    # The button shows who plays: the chosen avatar and name, the word PROFILE under them.
+    badge_picture = image("Picture", "#ffffff", anchor=(0, 0.5), size=(60, 60), offset=(40, 0),
+                          sprite=f"Pictures/{avatar_name(0)}")
+    badge_name = text("Name", "Driver", anchor=(0, 0.5), size=(160, 32), offset=(162, 10), font=22, bold=True,
+                      align="MiddleLeft")
+    profile_button = pinned("ProfileButton", (0, 1), (260, 72), (24, -20), comps=[
         comp("Image", color=SHADE), comp("Button", onClick=[call(menu, "MainMenu", "ShowUserProfile")]),
         comp("PlaySFX_OnClick"),
-    ], children=[image("Head", "#ffffff", anchor=(0, 0.5), size=(26, 26), offset=(38, 12), sprite="Circle"),
-                 image("Body", "#ffffff", anchor=(0, 0.5), size=(44, 22), offset=(38, -14)),
-                 text("Label", "PROFILE", anchor=(0, 0.5), size=(150, 40), offset=(150, 0), font=22, bold=True)])
+        comp("ProfileBadge", avatars=[f"Pictures/{avatar_name(n)}" for n in range(len(AVATARS))],
+             picture=ref(badge_picture), label=ref(badge_name)),
+    ], children=[badge_picture, badge_name,
+                 text("Label", "PROFILE", anchor=(0, 0.5), size=(160, 24), offset=(162, -16), font=16, bold=True,
+                      color="#adb5bd", align="MiddleLeft")])
     video = pinned("VideoCoins", (1, 1), (220, 50), (-20, -88), comps=[
         comp("Image", color="#7b2cbf"), comp("Button", onClick=[call(menu, "MainMenu", "WatchVideo")]),
         comp("PlaySFX_OnClick"),

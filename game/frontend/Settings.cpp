@@ -8,6 +8,8 @@
 #include "engine/core/Transform.h"
 #include "engine/data/Registry.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "game/frontend/Mode.h"
 #include "game/state/GlobalValue.h"
 #include "kits/vehicle/ChaseCamera.h"
@@ -69,6 +71,14 @@ void ModeButtons::OnActivated() {
   }
 }
 
+void ProfileBadge::OnFrame() {
+  if (Text* t = label.Get()) t->text = GlobalValue::PlayerName();
+  Image* shown = picture.Get();
+  if (!shown || avatars.empty()) return;
+  const int stored = GlobalValue::PlayerAvatar();
+  shown->sprite = avatars[stored >= 0 && stored < static_cast<int>(avatars.size()) ? static_cast<size_t>(stored) : 0];
+}
+
 TARVELO_REGISTER(CamConfig) { TARVELO_FIELDS(cam, tpsDistance, tpsHeight); }
 TARVELO_REGISTER(NeverSleep) {}
 TARVELO_ENUM(TestingValues::Behavior, "Simulator", "Racing", "Drift", "SemiArcade", "Fun");
@@ -82,5 +92,6 @@ TARVELO_REGISTER(OpenLink) {
 }
 TARVELO_REGISTER(Turntable) { TARVELO_FIELDS(cars, degreesPerSecond); }
 TARVELO_REGISTER(ModeButtons) { TARVELO_FIELDS(stunts, others); }
+TARVELO_REGISTER(ProfileBadge) { TARVELO_FIELDS(avatars, picture, label); }
 
 }  // namespace tarvelo

@@ -98,3 +98,22 @@ class ModeButtons : public Component {
 };
 
 }  // namespace tarvelo
+
+namespace tarvelo {
+
+class Image;
+class Text;
+
+// The menu's profile button: the player's name and avatar picture (`avatars` by the stored
+// number; the first for a number out of range), kept up to date while the profile is edited.
+class ProfileBadge : public Component {
+  TARVELO_COMPONENT(ProfileBadge)
+ public:
+  std::vector<std::string> avatars;  // picture names
+  Handle<Image> picture;
+  Handle<Text> label;
+
+  void OnFrame() override;
+};
+
+}  // namespace tarvelo
