@@ -1,4 +1,4 @@
-// Play-script commands of the physics layer: teleport, expect-position, drive-to.
+// Play-script commands of the physics layer: teleport, teleport-tag, expect-position, drive-to.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -81,6 +81,24 @@ CommandResult Teleport(const ScriptLine& line) {
     if (!target) return CommandResult::Bad("no object \"" + targetPath + "\"");
     Physics::Teleport(*mover, target->transform());
   }
+  return CommandResult::Done();
+}
+
+// teleport-tag TAG: the player's car to the first active object tagged TAG (a lit point or cone
+// the game drew at random), keeping the car's heading.
+CommandResult TeleportTag(const ScriptLine& line) {
+  if (line.words.size() != 2) return CommandResult::Bad("usage: teleport-tag TAG");
+  GameObject* car = PlayerCar();
+  if (!car) return CommandResult::Bad("teleport-tag: no object tagged \"Player\" to move");
+  GameObject* target = nullptr;
+  for (GameObject* o : FindObjectsWithTag(line.words[1])) {
+    if (o != car) {
+      target = o;
+      break;
+    }
+  }
+  if (!target) return CommandResult::Fail("teleport-tag: no active object tagged \"" + line.words[1] + "\"");
+  Physics::Teleport(*car, target->transform().Position());
   return CommandResult::Done();
 }
 
@@ -273,6 +291,7 @@ CommandResult DriveTo(const ScriptLine& line) {
 }
 
 const CommandRegistrar kTeleport("teleport", Teleport);
+const CommandRegistrar kTeleportTag("teleport-tag", TeleportTag);
 const CommandRegistrar kExpectPosition("expect-position", ExpectPosition);
 const CommandRegistrar kDriveTo("drive-to", DriveTo);
 

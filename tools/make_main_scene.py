@@ -10,8 +10,8 @@ import math
 import random
 
 import contentgen
-from contentgen import cars, city, hud, missions, tables
-from contentgen.objects import Obj, box, call, comp, fill, mesh, obj, ref, show
+from contentgen import cars, city, hud, missions, modes, tables
+from contentgen.objects import Obj, box, call, comp, fill, mesh, obj, ref, show, template_ref
 from contentgen.ui import button, canvas, image, panel, text
 
 SEED = city.SEED
@@ -35,8 +35,11 @@ def stunts(ramps):
 # ---- Missions: an offer ring each, its props and its start and end places ----
 
 MISSION_KEYS = ("missionType", "colour", "missionStatement", "givenTime", "reduceTime_ForNextMission",
-                "minimumtime_ForMission", "trigger", "start", "after")
+                "minimumtime_ForMission", "trigger", "after")
 MISSION_PROPS = ("gates", "crates", "finish", "rampGates")
+# Missions whose pieces belong to their own controllers (bays, courses, cones) and have no
+# props of the record's own. A parking mission starts where its course puts the car.
+OWN_PIECES = ("taxi", "parking", "earnWithDrift")
 
 
 def gate_yaw(x, z, place):
@@ -52,6 +55,8 @@ def gate_yaw(x, z, place):
 def mission_props(row, ramps, place):
     """The objects a mission shows while it runs, from the one prop key its row has."""
     props = [k for k in MISSION_PROPS if k in row]
+    if row["missionType"] in OWN_PIECES and not props:
+        return []
     if len(props) != 1:
         raise contentgen.GenerationError(f"{place}: needs exactly one of {', '.join(MISSION_PROPS)}")
     if "gates" in row:
@@ -82,11 +87,12 @@ def check_start_and_end(place, start, after, goal, rows):
     """A run starts on a road facing its first goal and ends on a road, out of every offer ring
     and not heading into one (a car left in one, or driving on into one, would be offered a
     mission again at once)."""
-    sx, sz, syaw = start
     ax, az, ayaw = after
-    if not city.on_road(sx, sz, margin=1):
-        raise contentgen.GenerationError(f"{place}: start ({sx}, {sz}) is not on a road")
-    if heading_to(sx, sz, syaw, goal[0], goal[2]) > 60:
+    if start is not None and not city.on_road(start[0], start[1], margin=1):
+        raise contentgen.GenerationError(f"{place}: start ({start[0]}, {start[1]}) is not on a road")
+    if start is not None and goal is not None:
+        sx, sz, syaw = start
+    if start is not None and goal is not None and heading_to(sx, sz, syaw, goal[0], goal[2]) > 60:
         raise contentgen.GenerationError(f"{place}: start heading {syaw} faces away from the first goal at "
                                          f"({goal[0]}, {goal[2]})")
     if not city.on_road(ax, az, margin=1):
@@ -124,25 +130,30 @@ def mission_objects(ramps):
     """The mission records, the "Missions" object (offer rings) and "MissionItems" (props,
     start and end places)."""
     data = tables.load("main_scene/missions")
-    rows = table("missions", "missions", MISSION_KEYS, MISSION_PROPS + ("record", "challanger", "player"))
+    rows = table("missions", "missions", MISSION_KEYS, MISSION_PROPS + ("record", "challanger", "player", "start"))
     records, triggers, items = [], [], []
     for index, row in enumerate(rows):
         place = where("missions", "missions", index)
         x, z = city.at(row["trigger"], place)
         marker = missions.trigger_marker(f"Mission{index}", x, z, row["colour"], index, row["missionType"])
         triggers.append(marker)
-        sx, sz, syaw = city.at(row["start"], place, heading=True)
+        if "start" not in row and row["missionType"] != "parking":
+            raise contentgen.GenerationError(f"{place}: missing key 'start'")
+        placed = city.at(row["start"], place, heading=True) if "start" in row else None
         ax, az, ayaw = city.at(row["after"], place, heading=True)
-        start = obj(f"Start{index}", pos=[sx, 0.7, sz], rot=[0, syaw, 0])
+        start = obj(f"Start{index}", pos=[placed[0], 0.7, placed[1]], rot=[0, placed[2], 0]) if placed else None
         after = obj(f"After{index}", pos=[ax, 0.7, az], rot=[0, ayaw, 0])
         shown = mission_props(row, ramps, place)
-        check_start_and_end(place, (sx, sz, syaw), (ax, az, ayaw), shown[0]["transform"]["position"], rows)
+        check_start_and_end(place, placed, (ax, az, ayaw), shown[0]["transform"]["position"] if shown else None, rows)
         props = obj(f"Items{index}", children=shown, active=False)
-        items.extend([props, start, after])
-        records.append(missions.record(
+        items.extend([props] + ([start] if start else []) + [after])
+        record = missions.record(
             row["missionType"], marker, props, row["missionStatement"], row["givenTime"],
             row["reduceTime_ForNextMission"], row["minimumtime_ForMission"], start, after,
-            row.get("challanger", data["challanger"]), row.get("player", data["player"]), row.get("record")))
+            row.get("challanger", data["challanger"]), row.get("player", data["player"]), row.get("record"))
+        if start is None:
+            del record["startpos"]
+        records.append(record)
     return records, obj("Missions", children=triggers), obj("MissionItems", children=items)
 
 
@@ -218,6 +229,54 @@ def dealer(row, p, place):
                                                                      billboard=True, color="#ffd60a")])])
 
 
+# ---- Taxi bays, the parking lot and the drift district ----
+
+def keep_clear(places, ramps, dealer_rows):
+    """What a taxi bay stays away from: the offer rings and the mission starts, the dealers,
+    ramps, loose crates, the repair shop and the spawn point."""
+    spots = [("the spawn point", city.at(places["spawn"], "spawn", heading=True)[:2]),
+             ("the repair shop", city.at(places["repairShop"]))]
+    spots += [(f"loose crates {n}", city.at(c)) for n, c in enumerate(places["looseCrates"])]
+    spots += [(f"ramp {n}", city.at(r["at"])) for n, r in enumerate(ramps)]
+    spots += [(d["name"], city.at(d["at"])) for d in dealer_rows]
+    for n, row in enumerate(table("missions", "missions", MISSION_KEYS, MISSION_PROPS + ("record", "challanger", "player", "start"))):
+        spots.append((f"the offer ring of missions[{n}]", city.at(row["trigger"])))
+    return spots
+
+
+def mode_pieces(out, places, ramps, dealer_rows):
+    """The taxi, parking and drift pieces of the world, their HUD, and the objects of their
+    controllers (the taxi's is given its components once the arrow exists)."""
+    picks, drops = modes.taxi_bays(keep_clear(places, ramps, dealer_rows))
+    npc = modes.passenger()
+    stop, fader = modes.taxi_hud()
+    taxi = obj("TaxiController")
+
+    for n in range(6):
+        out.template(modes.parking_template_name(n), modes.parking_course(n))
+    parking = obj("ParkingController")
+    counter, next_spot, reverse = modes.parking_hud(parking)
+    fill(parking, comps=[comp("ParkingMissionController",
+                              levelPrefabs=[template_ref(modes.parking_template_name(n)) for n in range(6)],
+                              parkingCollide=ref(counter), txtParkingCollide=ref(counter.text),
+                              nextParkingSpotPanel=ref(next_spot), reverseLevelInstruction=ref(reverse))])
+
+    rival_names = []
+    for name, template in modes.rivals():
+        out.template(name, template)
+        rival_names.append(name)
+    cones = modes.drift_cones()
+    blocks = modes.road_blocks()
+    first, second = modes.drift_spawns()
+    drift = obj("DriftController", comps=[comp("DriftCtrl", aiCars=[template_ref(n) for n in rival_names],
+                                                carPos=[ref(first)], driftCones=[ref(c) for c in cones],
+                                                secondCarPos=ref(second))])
+    world = [obj("TaxiPoints", children=picks + drops), npc, modes.parking_lot(),
+             obj("DriftCones", children=cones), blocks, obj("DriftStarts", children=[first, second])]
+    controllers = {"taxi": taxi, "taxiParts": (picks, drops, npc, stop, fader), "parking": parking, "drift": drift}
+    return world, [stop, counter, reverse, next_spot, fader], controllers, blocks
+
+
 # ---- The user interface ----
 
 NOTICE = "#0d1320"
@@ -282,7 +341,7 @@ RESULT_ROWS = [("Total distance", "TotalDistance"), ("Mission distance", "Missio
                ("Mission score", "MissionScore"), ("Bonus", "Bonus")]
 
 
-def user_interface(gc, dealer_panels):
+def user_interface(gc, dealer_panels, mode_hud=()):
     """The canvas, and the parts of it the controller points at, by the controller's field."""
     fuel, repair, poor, short = dialogs(gc)
     coins = hud.coins_panel()
@@ -323,7 +382,7 @@ def user_interface(gc, dealer_panels):
         reset_same,
         hud.hud_button("ResetStart", "START", [gc("ResetCartoStart")], (-80, -165)),
         handling, dents, dash, timer, progress, drift, pickup, offer,
-    ] + dealer_panels + [pause, fuel, repair, poor, short, won, failed])
+    ] + list(mode_hud) + dealer_panels + [pause, fuel, repair, poor, short, won, failed])
     fields = {
         "Coins": coins.text, "CarDamageTxt": damage.text, "MissionTimer": offer.countdown,
         "PauseCanvas": pause, "CanvasCarDamage": repair, "CanvasNotEnoughCoins": poor, "repairCoinsNotice": short,
@@ -398,18 +457,23 @@ def generate(out):
     world += [ramp_props, triggers, items, cash_pickups(rng, cash), loose_crates(places["looseCrates"]),
               repair_shop(places["repairShop"]), dealers]
     traffic_object = city.traffic()
-    ui_root, ui_fields = user_interface(gc, panels)
+    modes_world, mode_hud, mode_controllers, blocks = mode_pieces(out, places, ramps, dealer_rows)
+    world += modes_world
+    ui_root, ui_fields = user_interface(gc, panels, mode_hud)
+    arrow = ui_fields["dirArrow"]
+    fill(mode_controllers["taxi"], comps=[modes.taxi_controller(*mode_controllers["taxiParts"], arrow)])
     fill(controller, comps=[
         comp("ModeHandler"),
         comp("GameController", missions=records, carList="CarList", carSpawnPos=ref(spawn), ChaseCamera=ref(camera),
              **{k: as_refs(v) for k, v in ui_fields.items()},
              # A new car from a dealer: its panel closes and the new car drives.
              OnCarEnterEvent=[show(p, False) for p in panels] + [gc("Controlls", True)],
-             stunts=ref(ramp_props), trafficComponent=ref(traffic_object)),
+             stunts=ref(ramp_props), trafficComponent=ref(traffic_object), driftModeCloseColliders=ref(blocks)),
         # Back on the road from the harbour, from below the world or off its roof.
         comp("CarRecovery", roads=ref(traffic_object)),
     ])
-    out.scene("MainScene", world + [traffic_object, ui_root, controller])
+    out.scene("MainScene", world + [traffic_object, ui_root, controller, mode_controllers["taxi"],
+                                    mode_controllers["parking"], mode_controllers["drift"]])
 
 
 if __name__ == "__main__":

@@ -88,7 +88,9 @@ void DrawRadial(ImDrawList& draw, const UiBox& box, const Image& image, ImU32 co
   const float fill = image.ClampedFill();
   if (fill <= 0) return;
   const glm::vec2 c = box.Center();
-  const float radius = std::sqrt(box.w * box.w + box.h * box.h) * 0.5f + 1;
+  // A filled circle picture sweeps a disc; any other picture sweeps its whole box.
+  const float radius = image.sprite == "Circle" ? std::min(box.w, box.h) * 0.5f
+                                                : std::sqrt(box.w * box.w + box.h * box.h) * 0.5f + 1;
   static const float kStart[] = {-kPi / 2, 0, kPi / 2, kPi};
   const float start = kStart[std::clamp(image.fillOrigin, 0, 3)];
   const float sweep = fill * 2 * kPi * (image.fillClockwise ? -1.0f : 1.0f);

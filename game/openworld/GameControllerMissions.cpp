@@ -129,6 +129,8 @@ void GameController::LevelFail(bool level) {
     if (TrigMission()->missionType == MissionType::taxi && TaxiMissionController::ins) {
       TaxiMissionController::ins->MissionAbort();
     }
+    // A failed drift run takes its rivals and its cone with it.
+    if (TrigMission()->missionType == MissionType::earnWithDrift && DriftCtrl::ins) DriftCtrl::ins->EndDriftRun();
     // A failed attempt is tried again with the time it had.
     if (Missions* m = TrigMission()) m->givenTime = m->savedTimeForMissionFail;
   }
@@ -234,6 +236,7 @@ void GameController::MissionAbort() {
   StartRoutine(InActiveMissionPrefab(true, 0));
   if (!TrigMission()) return;
   if (TrigMission()->missionType == MissionType::taxi && TaxiMissionController::ins) TaxiMissionController::ins->MissionAbort();
+  if (TrigMission()->missionType == MissionType::earnWithDrift && DriftCtrl::ins) DriftCtrl::ins->EndDriftRun();
   ContinueOnMissionComplete();
 }
 

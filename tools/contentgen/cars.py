@@ -163,12 +163,16 @@ def car_template(car):
                  children=[obj(f"Flame{n}", pos=[(n - 1) * 0.4, 0, 0], scale=[0.4, 0.8, 0.4],
                                comps=[mesh("Sphere", "#ff6d00")]) for n in range(3)])
     player_pos = next(c for c in children if c["name"] == "PlayerPos")
+    # A taxi passenger rides behind the driver's neighbour, low enough to sit under the roof.
+    seat = obj("PassengerSeat", pos=[round(car["width"] / 4, 3), -0.55, round(car["cabin"]["z"] - 0.35, 3)])
+    children.append(seat)
     return fill(root, comps=body + [
         comp("VehicleController", **vehicle),
         comp("VehicleSound"),
         comp("CarController", TPSDistance=6 + (length - 4), TPSHeight=2 + (height - 0.5), PlayerPos=ref(player_pos),
              FlameParticles=ref(flames)),
         comp("Modification", **look_fields(car, role)),
+        comp("CarTaxiCtrl", passengerSitPos=ref(seat)),
     ], children=children + [flames])
 
 
