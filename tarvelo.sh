@@ -66,8 +66,8 @@ build_asan() {
 cmd_play() {
   install_packages
   build_main
-  # The city unless the options name another scene (a later --scene wins).
-  exec ./build/tarvelo --scene 5_MainScene "$@"
+  # The first screen (position 0) unless the options name another scene.
+  exec ./build/tarvelo "$@"
 }
 
 cmd_test() {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/PlayScript.h"
+#include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -43,13 +44,15 @@ std::vector<glm::vec2> PressablePoints() {
 
 class Monkey {
  public:
-  explicit Monkey(double seconds) : until_(Time::TimeSinceStart() + seconds) {}
+  // A quit button among the presses would end the run it plays in: quits wait until it is done.
+  explicit Monkey(double seconds) : until_(Time::TimeSinceStart() + seconds) { Application::SetQuitIgnored(true); }
 
   // One frame of play; true once the time is up (everything let go).
   bool Step() {
     const double now = Time::TimeSinceStart();
     if (now >= until_) {
       Release();
+      Application::SetQuitIgnored(false);
       return true;
     }
     StepPointer();

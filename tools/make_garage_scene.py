@@ -358,14 +358,19 @@ def generate(out):
     shop = obj("Canvas")
     changer = shop
     car_panel, parts_panel = obj("CarView"), obj("PartsView", active=False)
-    mode_panel = modal("ModeDialog", "WHERE TO?", [], [
-        button("Career", "CAREER", [call(shop, "ShopCtrl", "PlayLevel"), call(shop, "ShopCtrl", "StartCareerMode")],
-               offset=(-140, -10), size=(240, 70), color="#2a9d8f", font=24),
-        button("OpenWorld", "OPEN WORLD", [call(shop, "ShopCtrl", "PlayLevel"),
-                                            call(shop, "ShopCtrl", "StartOpenWorldMode"),
-                                            call(changer, "SceneChanger", "LoadScene", "Loading")],
-               offset=(140, -10), size=(240, 70), color="#e76f51", font=24),
-    ])
+    career = button("Career", "CAREER", [call(shop, "ShopCtrl", "PlayLevel"), call(shop, "ShopCtrl", "StartCareerMode")],
+                    offset=(-140, -10), size=(240, 70), color="#2a9d8f", font=24)
+    open_world = button("OpenWorld", "OPEN WORLD", [call(shop, "ShopCtrl", "PlayLevel"),
+                                                    call(shop, "ShopCtrl", "StartOpenWorldMode"),
+                                                    call(changer, "SceneChanger", "LoadScene", "Loading")],
+                        offset=(140, -10), size=(240, 70), color="#e76f51", font=24)
+    # Chosen from the menu's stunt button, the stunt tracks take the place of both.
+    stunts = button("Stunts", "STUNT TRACKS", [call(shop, "ShopCtrl", "PlayLevel"),
+                                               call(shop, "ShopCtrl", "StartStuntsMode"),
+                                               call(changer, "SceneChanger", "LoadScene", "Loading")],
+                    offset=(0, -10), size=(300, 70), color="#f4a261", font=24, active=False)
+    mode_panel = modal("ModeDialog", "WHERE TO?", [], [career, open_world, stunts])
+    mode_panel["components"].append(comp("ModeButtons", stunts=[ref(stunts)], others=[ref(career), ref(open_world)]))
     fill(mode_panel.box, children=[button("Close", "X", [show(mode_panel, False)], anchor=(1, 1), size=(50, 50),
                                           offset=(-34, -34), color="#3d4a63")])
     price_dialog = label("Price", "0", offset=(20, 20), size=(240, 50), font=36, bold=True, color=GOLD)

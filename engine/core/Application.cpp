@@ -29,6 +29,7 @@ struct AppState {
   bool headless = false;
   std::vector<std::string> openedURLs;
   bool quitRun = false;
+  bool quitIgnored = false;
   int sleepTimeout = Application::kSystemSleep;
   Application::DeviceFigures device;
 };
@@ -41,6 +42,7 @@ AppState& App() {
     RegisterStaticReset([s] {
       s->openedURLs.clear();
       s->quitRun = false;
+      s->quitIgnored = false;
       s->sleepTimeout = Application::kSystemSleep;
       s->device = {};
     });
@@ -150,12 +152,18 @@ bool Application::Headless() { return App().headless; }
 const std::vector<std::string>& Application::OpenedURLs() { return App().openedURLs; }
 
 void Application::Quit() {
-  Runtime::RequestQuit();
   auto& s = App();
+  if (s.quitIgnored) {
+    Log::Info("Application: quit asked for during random play; ignored");
+    return;
+  }
+  Runtime::RequestQuit();
   if (s.quitRun) return;
   s.quitRun = true;
   Runtime::ApplicationQuit();
 }
+
+void Application::SetQuitIgnored(bool ignored) { App().quitIgnored = ignored; }
 
 int Application::SleepTimeout() { return App().sleepTimeout; }
 void Application::SetSleepTimeout(int timeout) { App().sleepTimeout = timeout; }

@@ -38,6 +38,9 @@ class Application {
 
   // Asks the frame loop to stop and runs the quit hooks (once per run).
   static void Quit();
+  // While set, Quit is logged and does nothing: random play presses every button, a quit
+  // button too, and must not end the run it plays in.
+  static void SetQuitIgnored(bool ignored);
 
   // Seconds of inactivity before the screen sleeps, kNeverSleep or kSystemSleep; the window
   // layer applies it.

@@ -94,10 +94,48 @@ struct DelayedDestroy {
   double at;
 };
 
+struct SceneEntry;
+
+// A scene built in slices: the builder runs on a thread of its own, but only while the main
+// thread waits for it, so the two never run at once and the builder may use everything that
+// is main-thread only (content caches, the registry, handles). SceneBuild::Checkpoint hands
+// control back once the slice is used up.
+class BackgroundBuild {
+ public:
+  explicit BackgroundBuild(const SceneEntry& entry);
+  BackgroundBuild(const BackgroundBuild&) = delete;
+  BackgroundBuild& operator=(const BackgroundBuild&) = delete;
+  // A build that is not finished runs to its end (nothing pauses it then) before it goes.
+  ~BackgroundBuild();
+
+  // Works for up to `seconds`; true once the builder has returned.
+  bool Step(double seconds);
+  bool Finished() const { return finished_; }
+  float Done() const { return done_; }
+  // The built scene, or empty when the builder refused it (its messages are logged).
+  std::unique_ptr<Scene> Take();
+
+  // Called by SceneBuild::Checkpoint on the build's thread.
+  void Checkpoint(float done);
+
+ private:
+  struct Baton;
+  void Run();
+
+  std::unique_ptr<Scene> scene_;
+  std::function<bool(Scene&, std::vector<std::string>&)> builder_;
+  std::vector<std::string> errors_;
+  bool ok_ = false;
+  bool finished_ = false;
+  float done_ = 0;
+  std::unique_ptr<Baton> baton_;
+};
+
 struct PendingLoad {
   int buildIndex = -1;
   std::shared_ptr<AsyncLoad> async;
   std::unique_ptr<Scene> built;
+  std::unique_ptr<BackgroundBuild> building;  // a background load's scene while it is built
 };
 
 struct RuntimeState {

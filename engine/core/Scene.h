@@ -48,14 +48,24 @@ class Scene {
 // Fills a new scene; returns false with messages to refuse it.
 using SceneBuilder = std::function<bool(Scene&, std::vector<std::string>& errors)>;
 
-// A load in the background: built at once, activated only when allowed.
+// A load in the background: the scene is built a slice at a time at the end of each frame (its
+// objects run no hooks and nothing in the live scene sees them), and goes live once it is built
+// and its activation is allowed.
 struct AsyncLoad {
   bool allowSceneActivation = true;
   bool isDone = false;
-  bool failed = false;
-  float progress = 0;  // 0.9 once built and waiting for activation, 1 when done
+  bool failed = false;   // not in the scene list, or refused by its builder
+  bool dropped = false;  // another load went live first, or a later background load took its place
+  float progress = 0;    // rises with the work done up to 0.9 (built, waiting for activation), 1 when live
   std::string sceneName;
 };
+
+// For scene builders: a point where a build in the background may stop until the next frame
+// (between objects, never inside one). `done` is the share of the build finished, 0 to 1. In a
+// synchronous build it does nothing.
+namespace SceneBuild {
+void Checkpoint(float done);
+}  // namespace SceneBuild
 
 class SceneManager {
  public:
@@ -74,6 +84,10 @@ class SceneManager {
   static bool ReloadActiveScene();
   static std::shared_ptr<AsyncLoad> LoadSceneAsync(const std::string& name);
   static std::shared_ptr<AsyncLoad> LoadSceneAsync(int buildIndex);
+  // How long a background build may work at the end of a frame (seconds; 0 stops at every
+  // checkpoint).
+  static void SetBackgroundSlice(double seconds);
+  static double BackgroundSlice();
 
   static Scene* ActiveScene();
   // Fired after a new scene went live, with its name.

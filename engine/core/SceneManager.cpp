@@ -69,10 +69,43 @@ void GoLive(std::unique_ptr<Scene> scene) {
   Scenes().sceneLoaded.Invoke(name);
 }
 
+constexpr double kDefaultSlice = 0.004;
+double backgroundSlice = kDefaultSlice;
+
+// Background loads that will never go live: the caller learns it from `dropped`.
+void DropPendingLoads() {
+  for (PendingLoad& load : Scenes().pendingLoads) {
+    if (load.async && !load.async->isDone) load.async->dropped = load.async->isDone = true;
+  }
+  Scenes().pendingLoads.clear();
+}
+
+// One slice of work for each background build; a build that ends refused reports it.
+void StepBackgroundBuilds() {
+  auto& s = Scenes();
+  for (size_t i = 0; i < s.pendingLoads.size(); ++i) {
+    PendingLoad& load = s.pendingLoads[i];
+    if (!load.building) continue;
+    const bool finished = load.building->Step(backgroundSlice);
+    load.async->progress = std::max(load.async->progress, 0.9f * load.building->Done());
+    if (!finished) continue;
+    load.built = load.building->Take();
+    load.building.reset();
+    if (load.built) {
+      load.async->progress = 0.9f;
+      continue;
+    }
+    load.async->failed = load.async->isDone = true;
+    s.pendingLoads.erase(s.pendingLoads.begin() + static_cast<long>(i));
+    --i;
+  }
+}
+
 }  // namespace
 
 void RunPendingLoads() {
   auto& s = Scenes();
+  StepBackgroundBuilds();
   // Only the last synchronous request counts; background loads wait for their release.
   size_t lastSync = s.pendingLoads.size();
   for (size_t i = 0; i < s.pendingLoads.size(); ++i) {
@@ -86,7 +119,7 @@ void RunPendingLoads() {
   }
   for (size_t i = 0; i < s.pendingLoads.size(); ++i) {
     PendingLoad& load = s.pendingLoads[i];
-    if (load.async && !load.async->allowSceneActivation) continue;
+    if (load.async && (!load.async->allowSceneActivation || load.building)) continue;
     const SceneEntry* entry = EntryByIndex(load.buildIndex);
     std::unique_ptr<Scene> scene = std::move(load.built);
     if (!scene && entry) scene = BuildScene(*entry);
@@ -94,7 +127,7 @@ void RunPendingLoads() {
     s.pendingLoads.erase(s.pendingLoads.begin() + static_cast<long>(i));
     --i;
     if (scene) {
-      s.pendingLoads.clear();  // a load that went live supersedes the older requests
+      DropPendingLoads();  // a load that went live supersedes the older requests
       GoLive(std::move(scene));
       if (async) {
         async->progress = 1;
@@ -110,12 +143,14 @@ void RunPendingLoads() {
 }
 
 void ResetSceneLoads() {
-  Scenes().pendingLoads.clear();
+  DropPendingLoads();
+  backgroundSlice = kDefaultSlice;
   Scenes().sceneLoaded.RemoveAllListeners();
 }
 
 }  // namespace internal
 
+using internal::BackgroundBuild;
 using internal::BuildScene;
 using internal::EntryByIndex;
 using internal::EntryByName;
@@ -171,7 +206,7 @@ bool SceneManager::LoadScene(int buildIndex) {
     Log::Error("no scene at build position ", buildIndex);
     return false;
   }
-  Scenes().pendingLoads.push_back({buildIndex, nullptr, nullptr});
+  Scenes().pendingLoads.push_back({buildIndex, nullptr, nullptr, nullptr});
   return true;
 }
 
@@ -201,15 +236,22 @@ std::shared_ptr<AsyncLoad> SceneManager::LoadSceneAsync(int buildIndex) {
     return async;
   }
   async->sceneName = e->name;
-  PendingLoad load{buildIndex, async, BuildScene(*e)};
-  if (!load.built) {
-    async->failed = async->isDone = true;
-    return async;
+  // A later background load takes the place of an earlier one that is still pending.
+  auto& pending = Scenes().pendingLoads;
+  for (auto it = pending.begin(); it != pending.end();) {
+    if (!it->async) {
+      ++it;
+      continue;
+    }
+    it->async->dropped = it->async->isDone = true;
+    it = pending.erase(it);
   }
-  async->progress = 0.9f;
-  Scenes().pendingLoads.push_back(std::move(load));
+  pending.push_back({buildIndex, async, nullptr, std::make_unique<BackgroundBuild>(*e)});
   return async;
 }
+
+void SceneManager::SetBackgroundSlice(double seconds) { internal::backgroundSlice = std::max(0.0, seconds); }
+double SceneManager::BackgroundSlice() { return internal::backgroundSlice; }
 
 Scene* SceneManager::ActiveScene() { return Runtime::ActiveScene(); }
 SceneEvent<const std::string&>& SceneManager::SceneLoaded() { return Scenes().sceneLoaded; }

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 #include "engine/data/Content.h"
 #include "engine/data/Registry.h"
 
@@ -37,6 +38,10 @@ class TreeLoader {
       Error("", "\"objects\" is a list of objects");
       return;
     }
+    // A scene built in the background may stop between its objects; the objects count the
+    // first share of the work, the fields the rest.
+    pausable_ = true;
+    for (const JsonValue o : *objects) total_ += CountObjects(o, 0);
     for (const JsonValue o : *objects) LoadObject(o, nullptr, "", 0);
   }
 
@@ -44,7 +49,9 @@ class TreeLoader {
 
   // Reads every field once every object and component stands.
   bool Finish() {
-    for (auto& p : pending_) {
+    for (size_t k = 0; k < pending_.size(); ++k) {
+      Pending& p = pending_[k];
+      if (pausable_) SceneBuild::Checkpoint(kObjectShare + (1 - kObjectShare) * static_cast<float>(k) / static_cast<float>(pending_.size()));
       if (!p.hasFields) continue;
       ReadContext ctx;
       ctx.content = &content_;
@@ -90,7 +97,20 @@ class TreeLoader {
     }
   }
 
+  static size_t CountObjects(const JsonValue& j, int depth) {
+    if (!j.is_object() || depth >= kMaxDepth) return 0;
+    size_t n = 1;
+    if (auto children = j.find("children"); children != j.end() && (*children).is_array()) {
+      for (const JsonValue child : *children) n += CountObjects(child, depth + 1);
+    }
+    return n;
+  }
+
   GameObject* LoadObject(const JsonValue& j, GameObject* parent, const std::string& parentPath, int depth) {
+    if (pausable_ && total_ > 0) {
+      SceneBuild::Checkpoint(kObjectShare * static_cast<float>(loaded_) / static_cast<float>(total_));
+    }
+    ++loaded_;
     const std::string where = parentPath.empty() ? std::string("(top level)") : parentPath;
     if (!j.is_object()) {
       Error(where, std::string("expected an object, got ") + detail::JsonKindName(j));
@@ -297,6 +317,10 @@ class TreeLoader {
   GameObject* holder_ = nullptr;
   size_t objects_ = 0;
   bool full_ = false;  // the object limit was reached: nothing more is built
+  static constexpr float kObjectShare = 0.7f;
+  bool pausable_ = false;  // a scene file's own loader, never a template's
+  size_t total_ = 0;       // objects the file writes out (template copies count as one)
+  size_t loaded_ = 0;
 };
 
 }  // namespace

@@ -12,18 +12,14 @@ namespace tarvelo {
 
 void loading::OnCreated() {
   sceneName = Prefs::GetString(StoredKeys::kMode, StoredKeys::kModeDefault);
-  // A stored name that leads nowhere would leave the player on this screen for good.
-  if (!SceneManager::Exists(sceneName)) {
-    Log::Info("loading: no scene \"", sceneName, "\"; opening ", StoredKeys::kModeDefault);
-    sceneName = std::string(StoredKeys::kModeDefault);
-  }
+  *chain_ = LoadChain({sceneName, std::string(StoredKeys::kModeDefault), "MainMenu"});
 }
 
 void loading::OnFirstFrame() {
   Time::SetTimeScale(1);
   Image* bar = imgLoadingFill.Get();
   if (!bar) {
-    SceneManager::LoadScene(sceneName);
+    chain_->LoadNow();
     return;
   }
   bar->fillAmount = 0;
@@ -32,11 +28,11 @@ void loading::OnFirstFrame() {
 
 Routine loading::StartLoading() {
   co_await Wait::EndOfFrame();
-  async = SceneManager::LoadSceneAsync(sceneName);
-  if (async) async->allowSceneActivation = false;
+  chain_->Begin();
 }
 
 void loading::OnFrame() {
+  chain_->Poll();
   Image* bar = imgLoadingFill.Get();
   if (!bar) return;
   if (bar->fillAmount < 0.99f) {
@@ -44,7 +40,7 @@ void loading::OnFrame() {
     return;
   }
   bar->fillAmount = 1;
-  if (async) async->allowSceneActivation = true;
+  chain_->Release();
 }
 
 TARVELO_REGISTER(loading) { TARVELO_FIELDS(imgLoadingFill, fillSpeed); }

@@ -1,14 +1,17 @@
 #pragma once
-// The loading screen the level selection opens: it loads the scene stored under "Mode" (the
-// career or the open world, as the garage chose). Without a bar it opens the scene at once;
-// with one, it loads the scene in the background, fills the bar at `fillSpeed` per second of
-// game time and lets the scene in once the bar is full.
+// The loading screen the garage and the level selection open: it loads the scene stored under
+// "Mode" (the career, the open world or the stunt tracks). Without a bar it opens the scene at
+// once; with one, it loads the scene in the background, fills the bar at `fillSpeed` per second
+// of game time and lets the scene in once the bar is full. A stored name that leads nowhere, or
+// a scene that does not load, falls back to the city, then to the main menu.
 #include <memory>
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/core/Fresh.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Routine.h"
+#include "game/frontend/LoadChain.h"
 
 namespace tarvelo {
 
@@ -18,7 +21,7 @@ class Image;
 class loading : public Component {
   TARVELO_COMPONENT(loading)
  public:
-  std::string sceneName;        // read from "Mode" when created
+  std::string sceneName;         // read from "Mode" when created
   Handle<Image> imgLoadingFill;  // the bar, drawn by its fill amount; may be empty
   float fillSpeed = 0.1f;
 
@@ -28,10 +31,11 @@ class loading : public Component {
 
   Routine StartLoading();
   // The pending background load; empty until the first frame has ended.
-  const std::shared_ptr<AsyncLoad>& Pending() const { return async; }
+  const std::shared_ptr<AsyncLoad>& Pending() const { return chain_->Pending(); }
+  const LoadChain& Chain() const { return *chain_; }
 
  private:
-  std::shared_ptr<AsyncLoad> async;
+  Fresh<LoadChain> chain_;
 };
 
 }  // namespace tarvelo

@@ -237,6 +237,10 @@ void ShopCtrl::StartOpenWorldMode() {
   Prefs::SetString(std::string(StoredKeys::kMode), std::string(StoredKeys::kModeMainScene));
 }
 
+void ShopCtrl::StartStuntsMode() {
+  Prefs::SetString(std::string(StoredKeys::kMode), std::string(StoredKeys::kModeStunts));
+}
+
 TARVELO_REGISTER(ShopCtrl) {
   TARVELO_FIELDS(isTesting, vehicles, currentVehicle, selectedVehicle, currentClr, selectedClr, currentRimClr,
                  selectedRimClr, currentWheel, selectedWheel, currentSpoiler, selectedSpoiler, watchVideoReward,
@@ -247,7 +251,7 @@ TARVELO_REGISTER(ShopCtrl) {
                  sliderFrontSuspension, sliderRearSuspension, sliderFrontCamber, sliderRearCamber, TopSpeed,
                  Acceleration, Handling, Nitro, MainDpImage, clickedItem, clickedBtnType);
   TARVELO_OPERATIONS(VehicleSelect, NextVhcl, PrevVhcl, OpenCloseDoors, LightOnOff, Buy, BuyCarByWatchVideo,
-                     WatchVideoForCurrency, PlayLevel, LastSelectedVehicle, StartCareerMode, StartOpenWorldMode,
+                     WatchVideoForCurrency, PlayLevel, LastSelectedVehicle, StartCareerMode, StartOpenWorldMode, StartStuntsMode,
                      UpdateValues, SpecsUpdate, SpawnVehicle, ShowBodyColors, ShowRimColor, ShowWheels,
                      ShowSpoilers, ShowSuspension, ShowCamber, BuyItem, BuyItemByWatchVideo, Reset, Apply,
                      SetNumPlate, CameraChangetoColor, CameraChangetoSpoiler, CameraChangetoNumberplate,

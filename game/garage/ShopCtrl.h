@@ -93,6 +93,8 @@ class ShopCtrl : public Component {
   void LastSelectedVehicle();
   void StartCareerMode();
   void StartOpenWorldMode();
+  // The stunt tracks run in a scene of their own, reached through the loading screen.
+  void StartStuntsMode();
   // ---- cars, shared with the parts ----
   void UpdateValues();
   void SpecsUpdate();

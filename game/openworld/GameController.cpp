@@ -21,6 +21,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/ads/AdsManager.h"
+#include "game/frontend/ControlChoice.h"
 #include "game/frontend/ModeHandler.h"
 #include "game/modes/DriftCtrl.h"
 #include "game/modes/ParkingMissionController.h"
@@ -310,9 +311,7 @@ void GameController::RateGame() { Application::OpenURL("market://details?id=" + 
 void GameController::OpenURL(const std::string& URL) { Application::OpenURL(URL); }
 
 void GameController::SetMobileControls(int i) {
-  // The game numbers the schemes buttons 0, wheel 1, tilt 2; the kit has its own numbers.
-  static constexpr ControlScheme kSchemes[] = {ControlScheme::Buttons, ControlScheme::SteeringWheel, ControlScheme::Tilt};
-  if (i >= 0 && i <= 2) VehicleSettings::SetControlScheme(kSchemes[i]);
+  ApplyControlChoice(i);
   selectedControls = i;
   Prefs::SetInt(StoredKeys::kSelectedControls, i);
   SetControlGreenButton(i);

@@ -14,6 +14,7 @@ inline constexpr std::string_view kMode = "Mode";
 inline constexpr std::string_view kModeDefault = "5_MainScene";
 inline constexpr std::string_view kModeCareer = "Career Mode";
 inline constexpr std::string_view kModeMainScene = "Main Scene";
+inline constexpr std::string_view kModeStunts = "Stunts";
 
 // int: set once the sound settings have been written on the first run.
 inline constexpr std::string_view kFirstRun = "FirstRun";

@@ -386,12 +386,12 @@ TEST_F(Stunts, HomeRestartAndRate) {
   ctrl->Rate();
   ASSERT_FALSE(Application::OpenedURLs().empty());
   EXPECT_EQ(Application::OpenedURLs().back(), "market://details?id=" + Application::Identifier());
-  // No main menu yet: home is the first scene.
+  // Home is the main menu.
   ctrl->Pause();
   ctrl->Home();
   EXPECT_FLOAT_EQ(Time::TimeScale(), 1);
   Frames(2);
-  EXPECT_EQ(SceneManager::ActiveScene()->buildIndex, 0);
+  EXPECT_EQ(SceneManager::ActiveScene()->name, "MainMenu");
 }
 
 }  // namespace

@@ -590,6 +590,9 @@ TEST_F(OpenWorld, EscapeAndTheGamepadsStartOpenAndCloseThePauseMenu) {
 
 TEST_F(OpenWorld, HomeWithoutAMainMenuGoesBackToTheGame) {
   ASSERT_NO_FATAL_FAILURE(Start());
+  // Another scene in the menu's place takes "MainMenu" out of the list.
+  SceneManager::Register("Elsewhere", SceneManager::BuildIndexOf("MainMenu"), {});
+  ASSERT_FALSE(SceneManager::Exists("MainMenu"));
   world->Pause_Resume(true);
   world->Home();
   Frames(2);
