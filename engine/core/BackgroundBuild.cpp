@@ -93,8 +93,8 @@ std::unique_ptr<Scene> BackgroundBuild::Take() {
   if (!finished_) return nullptr;
   if (baton_->thread.joinable()) baton_->thread.join();
   if (!ok_) {
-    Log::Info("scene \"", scene_->name, "\" refused:");
-    for (auto& e : errors_) Log::Info("  ", e);
+    Log::Error("scene \"", scene_->name, "\" refused:");
+    for (auto& e : errors_) Log::Error("  ", e);
     Scenes().lastErrors = errors_;
     scene_.reset();
   }
