@@ -27,7 +27,7 @@ bool LoadChain::NextExisting(std::string& out) {
       return true;
     }
     problem_ = "Scene \"" + name + "\" is not in the scene list.";
-    Log::Info("loading: no scene \"", name, "\" in the scene list");
+    Log::Warn("loading: no scene \"", name, "\" in the scene list");
   }
   return false;
 }
@@ -44,7 +44,7 @@ void LoadChain::Begin() {
       return;
     }
     problem_ = Refusal(name);
-    Log::Info("loading: ", problem_);
+    Log::Warn("loading: ", problem_);
     async_.reset();
   }
 }
@@ -66,13 +66,13 @@ void LoadChain::Poll() {
     // A load at once goes live at the end of the frame it was asked for in; still being here
     // a frame later means its builder refused it.
     problem_ = Refusal(tried_);
-    Log::Info("loading: ", problem_);
+    Log::Warn("loading: ", problem_);
     LoadNow();
     return;
   }
   if (async_ && async_->failed) {
     problem_ = Refusal(tried_);
-    Log::Info("loading: ", problem_);
+    Log::Warn("loading: ", problem_);
     async_.reset();
     Begin();
   }

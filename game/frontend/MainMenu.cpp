@@ -104,7 +104,7 @@ void MainMenu::PlayLevel(int mode) {
   GlobalValue::SetModeSelected(mode);
   Scene* scene = SceneManager::ActiveScene();
   const int next = (scene ? scene->buildIndex : -1) + 1;
-  if (!SceneManager::LoadScene(next)) Log::Info("MainMenu: no scene after this one in the scene order; staying");
+  if (!SceneManager::LoadScene(next)) Log::Warn("MainMenu: no scene after this one in the scene order; staying");
 }
 
 void MainMenu::OpenURL(const std::string& URL) { Application::OpenURL(URL); }

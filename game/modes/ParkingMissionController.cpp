@@ -68,7 +68,7 @@ void ParkingMissionController::InitLevel() {
   currentLevel_ = Handle<GameObject>();
   GameObject* prefab = count > 0 ? levelPrefabs[static_cast<size_t>(*levelIndex_)].Get() : nullptr;
   if (!prefab) {
-    Log::Info("ParkingMissionController: no course ", *levelIndex_, " in this scene");
+    Log::Warn("ParkingMissionController: no course ", *levelIndex_, " in this scene");
     return;
   }
   GameObject* level = Instantiate(*prefab);

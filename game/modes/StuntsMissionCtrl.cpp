@@ -84,7 +84,7 @@ void StuntsMissionCtrl::SpawnPlayerCar() {
                      playerVehicles[static_cast<size_t>(wanted)];
   if (!known) {
     // A stored index from another car list: better the first car than no car at all.
-    Log::Info("StuntsMissionCtrl: no car ", wanted, " in this scene's car list; using car 0");
+    Log::Warn("StuntsMissionCtrl: no car ", wanted, " in this scene's car list; using car 0");
     if (playerVehicles.empty() || !playerVehicles[0]) return;
   }
   playerId_ = known ? wanted : 0;
@@ -124,7 +124,7 @@ void StuntsMissionCtrl::InitLevel() {
   levelIndex_ = stored >= 0 && stored < tracks ? stored : 0;
   GameObject* track = tracks > 0 ? levelPrefabs[static_cast<size_t>(*levelIndex_)].Get() : nullptr;
   if (!track) {
-    Log::Info("StuntsMissionCtrl: no track ", *levelIndex_, " in this scene");
+    Log::Warn("StuntsMissionCtrl: no track ", *levelIndex_, " in this scene");
     return;
   }
   GameObject* level = Instantiate(*track);
