@@ -628,26 +628,11 @@ GLuint SceneRenderer::RenderPicture(const std::string& name) {
     glUniform1i(Loc(litProgram_, "uFog"), 0);
     glUniform1i(Loc(litProgram_, "uTexture"), 0);
     glActiveTexture(GL_TEXTURE0);
-    const GLint texturedLoc = Loc(litProgram_, "uTextured");
-    size_t first = 0;
-    auto draw = [&](const std::vector<DrawBatch>& batches) {
-      for (const DrawBatch& b : batches) {
-        const GLuint tex = textures_[static_cast<size_t>(b.texture)];
-        glUniform1i(texturedLoc, tex ? 1 : 0);
-        glBindTexture(GL_TEXTURE_2D, tex);
-        glFrontFace(b.mirrored ? GL_CCW : GL_CW);
-        const Mesh& mesh = MeshFor(b);
-        BindInstances(mesh, first);
-        glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
-                                static_cast<GLsizei>(b.instances.size()));
-        first += b.instances.size();
-      }
-    };
-    draw(queue.Opaque());
+    const size_t first = DrawBatches(queue.Opaque(), 0);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    draw(queue.Transparent());
+    DrawBatches(queue.Transparent(), first);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glBindVertexArray(0);
