@@ -30,9 +30,25 @@ void EnsureScenes() {
   if (!s.persistent) s.persistent = MakeLiveScene("DontDestroyOnLoad", -1);
 }
 
+namespace {
+
+// Runs `call` for each system. A system may add or remove systems while it runs: an added one
+// joins this pass, a removed one is skipped and leaves the list once no pass is under way.
+template <class Call>
+void EachSystem(Call call) {
+  auto& s = State();
+  ++s.systemPasses;
+  for (size_t i = 0; i < s.systems.size(); ++i) {
+    if (System* system = s.systems[i]) call(*system);
+  }
+  if (--s.systemPasses == 0) std::erase(s.systems, nullptr);
+}
+
+}  // namespace
+
 void TearDown(std::unique_ptr<Scene>& scene) {
   if (!scene) return;
-  for (System* system : State().systems) system->SceneUnloading(*scene);
+  EachSystem([&](System& system) { system.SceneUnloading(*scene); });
   for (GameObject* root : scene->Roots()) {
     if (root->scene() == scene.get()) DestroyObjectNow(*root);
   }
@@ -70,7 +86,7 @@ void RunPhysics() {
   while (s.physicsAccumulator + 1e-7 >= step && steps < s.maxPhysicsSteps) {
     Time::BeginPhysicsStep();
     RunHook(s.physics, &RuntimeAccess::PhysicsSlot, [](Component* c) { c->OnPhysicsStep(); });
-    for (System* system : s.systems) system->PhysicsStep(step);
+    EachSystem([&](System& system) { system.PhysicsStep(step); });
     Time::EndPhysicsStep();
     s.physicsAccumulator -= step;
     ++steps;
@@ -79,7 +95,7 @@ void RunPhysics() {
   if (steps == s.maxPhysicsSteps && s.physicsAccumulator > step) s.physicsAccumulator = 0;
   const float alpha = static_cast<float>(std::clamp(s.physicsAccumulator / step, 0.0, 1.0));
   Time::SetPhysicsAlpha(alpha);
-  for (System* system : s.systems) system->AfterPhysics(alpha);
+  EachSystem([&](System& system) { system.AfterPhysics(alpha); });
 }
 
 void RunDestroys() {
@@ -143,12 +159,12 @@ void Runtime::Frame(double realDt) {
   RunPhysics();
   RunFirstFrames();
   RunHook(s.frame, &RuntimeAccess::FrameSlot, [](Component* c) { c->OnFrame(); });
-  for (System* system : s.systems) system->Frame();
+  EachSystem([](System& system) { system.Frame(); });
   RunRoutines(false);
   RunHook(s.afterFrame, &RuntimeAccess::AfterFrameSlot, [](Component* c) { c->OnAfterFrame(); });
-  for (System* system : s.systems) system->AfterFrame();
+  EachSystem([](System& system) { system.AfterFrame(); });
   RunRoutines(true);
-  for (System* system : s.systems) system->EndOfFrame();
+  EachSystem([](System& system) { system.EndOfFrame(); });
   SweepRoutines();
   RunDestroys();
   SweepRoutines();
@@ -167,7 +183,14 @@ void Runtime::AddSystem(System* system) {
   });
 }
 
-void Runtime::RemoveSystem(System* system) { std::erase(State().systems, system); }
+void Runtime::RemoveSystem(System* system) {
+  auto& s = State();
+  if (s.systemPasses == 0) {
+    std::erase(s.systems, system);
+    return;
+  }
+  std::replace(s.systems.begin(), s.systems.end(), system, static_cast<System*>(nullptr));
+}
 
 void Runtime::ApplicationPause(bool paused) {
   ForEachComponent(false, [&](Component& c) { c.OnApplicationPause(paused); });

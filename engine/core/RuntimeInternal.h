@@ -149,7 +149,8 @@ struct RuntimeState {
   std::vector<Handle<GameObject>> destroyQueue;
   std::vector<Handle<Component>> componentDestroyQueue;
   std::vector<DelayedDestroy> delayedDestroys;
-  std::vector<System*> systems;
+  std::vector<System*> systems;  // a removed one is a null entry until no pass runs
+  int systemPasses = 0;          // passes over `systems` under way
   std::unordered_set<System*> systemResets;  // systems whose reset is registered
   double physicsAccumulator = 0;
   int maxPhysicsSteps = 8;

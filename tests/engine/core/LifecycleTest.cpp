@@ -1,8 +1,12 @@
+#include <functional>
+#include <memory>
+#include <vector>
 #include <gtest/gtest.h>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Time.h"
 #include "tests/engine/core/Recorder.h"
 
 namespace tarvelo {
@@ -223,6 +227,36 @@ TEST(Handles, SystemsAreSetBackWithTheSingleInstances) {
   Runtime::Reset();
   EXPECT_EQ(counter.resets, 2);
   Runtime::RemoveSystem(&counter);
+}
+
+TEST(Systems, ASystemMayAddAndRemoveSystemsWhileTheyRun) {
+  struct Counting : System {
+    int steps = 0, frames = 0;
+    std::function<void()> onStep;
+    void PhysicsStep(float) override {
+      ++steps;
+      if (onStep) onStep();
+    }
+    void Frame() override { ++frames; }
+  };
+  // Enough systems that adding one grows the list past its room, as a kit made on first use does.
+  std::vector<std::unique_ptr<Counting>> many;
+  for (int i = 0; i < 8; ++i) many.push_back(std::make_unique<Counting>());
+  static Counting added, quitter;
+  many[0]->onStep = [&] { Runtime::AddSystem(&added); };
+  quitter.onStep = [&] { Runtime::RemoveSystem(&quitter); };
+  Runtime::AddSystem(&quitter);
+  for (auto& m : many) Runtime::AddSystem(m.get());
+  Runtime::Frame(Time::FixedDeltaTime());
+  EXPECT_EQ(quitter.steps, 1);
+  EXPECT_EQ(quitter.frames, 0) << "a system that took itself out runs no more";
+  EXPECT_EQ(added.frames, 1) << "one added during a step joins the frame";
+  EXPECT_EQ(many[7]->steps, 1) << "the systems after the change still ran once";
+  Runtime::Frame(Time::FixedDeltaTime());
+  EXPECT_EQ(quitter.steps, 1);
+  EXPECT_EQ(many[7]->frames, 2);
+  for (auto& m : many) Runtime::RemoveSystem(m.get());
+  Runtime::RemoveSystem(&added);
 }
 
 TEST(Templates, ReferencesIntoTheTemplatePointAtTheCopy) {
