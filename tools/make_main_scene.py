@@ -249,6 +249,7 @@ def mode_pieces(out, places, ramps, dealer_rows):
     controllers (the taxi's is given its components once the arrow exists)."""
     picks, drops = modes.taxi_bays(keep_clear(places, ramps, dealer_rows))
     npc = modes.passenger()
+    modes.passenger_animation(out)
     stop, fader = modes.taxi_hud()
     taxi = obj("TaxiController")
 

@@ -8,6 +8,8 @@
 //   OnDeactivated    each time it stops being active and enabled
 //   OnDestroyed      once, when the object or component is destroyed
 //   OnApplicationPause, OnApplicationQuit
+//   OnAnimatorIK     from the Animator of the same object, after it posed the figure and before
+//                    it solves the inverse-kinematics goals (only while its ikPass is on)
 // The every-frame, after-frame and physics hooks cost nothing for components that do not
 // override them: the base versions take the component off their list on the first call.
 #include <memory>
@@ -53,6 +55,7 @@ class Component : public Tracked {
   virtual void OnDestroyed() {}
   virtual void OnApplicationPause(bool) {}
   virtual void OnApplicationQuit() {}
+  virtual void OnAnimatorIK(int /*layer*/) {}
 
   // Starts a routine at once; it runs until its first wait before this returns.
   // Returns 0 (and drops the routine) when the object is not active.

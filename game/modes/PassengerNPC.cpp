@@ -3,7 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/data/Registry.h"
-#include "engine/render/Animator.h"
+#include "engine/animation/Animator.h"
 
 namespace tarvelo {
 

@@ -6,7 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/data/Registry.h"
-#include "engine/render/Animator.h"
+#include "engine/animation/Animator.h"
 #include "game/modes/CarTaxiCtrl.h"
 #include "game/modes/PassengerNPC.h"
 #include "game/openworld/DirectionArrow.h"

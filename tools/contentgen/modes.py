@@ -100,21 +100,35 @@ def figure(look):
     return obj(name, active=False, children=[obj("Upper", pos=[0, HIP, 0], children=upper)] + legs)
 
 
-def poses():
-    """Standing, and seated: the hips lower onto the seat and the legs reach forward."""
+def clip(nodes):
+    """A held pose as a one-key clip of the named rig nodes."""
+    return {"length": 1.0, "loop": True, "tracks": [
+        {"bone": n["path"], "moves": True, "keys": [{"position": n["position"], "rotation": n.get("rotation", [0, 0, 0])}]}
+        for n in nodes]}
+
+
+def passenger_animation(out):
+    """Standing, and seated: the hips lower onto the seat and the legs reach forward. The
+    controller fades between them by the boolean "sit"."""
     stand = [{"path": "Upper", "position": [0, HIP, 0]},
              {"path": "LegL", "position": [-0.11, HIP, 0]}, {"path": "LegR", "position": [0.11, HIP, 0]}]
     sit = [{"path": "Upper", "position": [0, 0.45, 0], "rotation": [-8, 0, 0]},
            {"path": "LegL", "position": [-0.11, 0.45, 0], "rotation": [-85, 0, 0]},
            {"path": "LegR", "position": [0.11, 0.45, 0], "rotation": [-85, 0, 0]}]
-    return {"nodes": stand}, {"nodes": sit}
+    out.resource("Anim/Passenger/Stand", "AnimClip", clip(stand))
+    out.resource("Anim/Passenger/Sit", "AnimClip", clip(sit))
+    out.resource("Anim/Passenger", "AnimatorController", {
+        "parameters": [{"name": "sit", "type": "Bool"}],
+        "states": [{"name": "Stand", "clip": "Anim/Passenger/Stand"}, {"name": "Sit", "clip": "Anim/Passenger/Sit"}],
+        "transitions": [
+            {"from": "Stand", "to": "Sit", "conditions": [{"parameter": "sit", "mode": "If"}], "duration": 0.3},
+            {"from": "Sit", "to": "Stand", "conditions": [{"parameter": "sit", "mode": "IfNot"}], "duration": 0.3}]})
 
 
 def passenger():
     looks = [figure(look) for look in LOOKS]
-    stand, sit = poses()
     return obj("Passenger", active=False, children=looks, comps=[
-        comp("Animator", blendParameter="sit", poseOff=stand, poseOn=sit, blendTime=0.3),
+        comp("Animator", controller="Anim/Passenger"),
         comp("PassengerNPC", npcs=[{"gfx": ref(look), "avatar": ref(look)} for look in looks]),
     ])
 

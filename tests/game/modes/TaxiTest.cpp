@@ -14,7 +14,7 @@
 #include "engine/core/Time.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/prefs/Prefs.h"
-#include "engine/render/Animator.h"
+#include "engine/animation/Animator.h"
 #include "engine/ui/Image.h"
 #include "game/modes/CarTaxiCtrl.h"
 #include "game/modes/PassengerNPC.h"
@@ -135,7 +135,7 @@ class Taxi : public ::testing::Test {
     stop->SetActive(false);
     npc = CreateObject("Passenger");
     anim = npc->AddComponent<Animator>();
-    anim->blendParameter = "sit";
+    anim->controller = &seats;
     auto* looks = npc->AddComponent<PassengerNPC>();
     for (const char* name : {"LookA", "LookB"}) {
       GameObject* look = CreateObject(name, &npc->transform());
@@ -189,6 +189,8 @@ class Taxi : public ::testing::Test {
   Image* fill = nullptr;
   GameObject* npc = nullptr;
   Animator* anim = nullptr;
+  // The passenger's controller as far as the taxi uses it: the "sit" switch.
+  AnimatorController seats{{AnimParameter{"sit", AnimParameterType::Bool, 0}}, {}, {}};
   TaxiMissionController* taxi = nullptr;
 };
 
