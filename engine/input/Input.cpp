@@ -232,6 +232,7 @@ void Input::SetVirtualAxis(std::string_view name, float value) { Inputs().virtua
 void Input::ClearVirtualAxis(std::string_view name) {
   if (auto it = Inputs().virtualAxes.find(name); it != Inputs().virtualAxes.end()) Inputs().virtualAxes.erase(it);
 }
+bool Input::HasVirtualAxis(std::string_view name) { return Inputs().virtualAxes.find(name) != Inputs().virtualAxes.end(); }
 void Input::SetAxisOverride(std::string_view name, float value) { Inputs().overrides[std::string(name)] = value; }
 void Input::ClearAxisOverride(std::string_view name) {
   if (auto it = Inputs().overrides.find(name); it != Inputs().overrides.end()) Inputs().overrides.erase(it);

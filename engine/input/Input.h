@@ -96,6 +96,7 @@ class Input {
   // A named axis fed by a virtual-input layer: used while set, instead of the devices.
   static void SetVirtualAxis(std::string_view name, float value);
   static void ClearVirtualAxis(std::string_view name);
+  static bool HasVirtualAxis(std::string_view name);
   // A named axis held at a value (play scripts); wins over everything until cleared.
   static void SetAxisOverride(std::string_view name, float value);
   static void ClearAxisOverride(std::string_view name);
