@@ -4,16 +4,21 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <iostream>
 #include <mutex>
+#include <vector>
 
 namespace tarvelo {
 namespace {
 
 constexpr size_t kRecentLimit = 64 * 1024;
+// The longest run of lines said over and over that the log counts instead of writing.
+constexpr size_t kLongestCycle = 4;
 
 std::string Prefixed(LogLevel level, std::string_view text) {
   std::string line;
@@ -133,15 +138,64 @@ struct LogState {
   // The line last written and how many times it came again since.
   std::string last;
   size_t repeats = 0;
+  // The lines last written, and a run of a few lines said over and over (a step that logs two
+  // or three lines each time): once the run has come twice in a row it is counted, not
+  // written; `cycle` is its length, `cyclePos` how far into it the lines have come.
+  std::deque<std::string> history;
+  size_t cycle = 0, cyclePos = 0, cycles = 0;
 
   void Emit(const std::string& line) {
     if (!quiet) std::cerr << line << '\n';
     file.WriteLine(line);
   }
+  void EmitRemembered(const std::string& line) {
+    Emit(line);
+    history.push_back(line);
+    if (history.size() > 2 * kLongestCycle) history.pop_front();
+    last = line;
+  }
   void WriteRepeats() {
+    EndCycle();
     if (repeats == 0) return;
     Emit(last + " (repeated " + std::to_string(repeats) + (repeats == 1 ? " time)" : " times)"));
     repeats = 0;
+  }
+  // The count of the whole runs kept back, then the lines of the unfinished one.
+  void EndCycle() {
+    if (cycle == 0) return;
+    const size_t length = cycle, done = cyclePos, whole = cycles;
+    cycle = cyclePos = cycles = 0;
+    if (whole > 0) {
+      last.clear();  // what follows is no repeat of a line written before the count
+      Emit("(the last " + std::to_string(length) + " lines repeated " + std::to_string(whole) +
+           (whole == 1 ? " time)" : " times)"));
+    }
+    std::vector<std::string> partial(history.end() - static_cast<long>(length),
+                                     history.end() - static_cast<long>(length - done));
+    history.clear();
+    for (const std::string& line : partial) EmitRemembered(line);
+  }
+  // Whether `line` goes on the run being counted (and so is not written).
+  bool Counted(const std::string& line) {
+    if (cycle == 0) return false;
+    if (line == history[history.size() - cycle + cyclePos]) {
+      if (++cyclePos == cycle) {
+        cyclePos = 0;
+        ++cycles;
+      }
+      return true;
+    }
+    EndCycle();
+    return false;
+  }
+  // After a line is written: do the last lines make a run said twice in a row?
+  void FindCycle() {
+    for (size_t n = 2; n <= kLongestCycle && 2 * n <= history.size(); ++n) {
+      if (std::equal(history.end() - static_cast<long>(n), history.end(), history.end() - static_cast<long>(2 * n))) {
+        cycle = n;
+        return;
+      }
+    }
   }
 };
 
@@ -161,13 +215,14 @@ void Log::Write(LogLevel level, std::string_view text) {
   if (s.recent.size() > kRecentLimit) s.recent.erase(0, s.recent.size() / 2);
   s.recent.append(line);
   s.recent.push_back('\n');
+  if (s.Counted(line)) return;
   if (line == s.last) {
     ++s.repeats;
     return;
   }
   s.WriteRepeats();
-  s.Emit(line);
-  s.last = line;
+  s.EmitRemembered(line);
+  s.FindCycle();
 }
 
 bool Log::OpenFile(const std::string& path) {
@@ -175,6 +230,7 @@ bool Log::OpenFile(const std::string& path) {
   std::lock_guard lock(s.mutex);
   s.WriteRepeats();
   s.last.clear();
+  s.history.clear();
   s.file.Close();
   if (path.empty()) return true;
   return s.file.Open(path);

@@ -10,7 +10,9 @@
 //
 // A line said again and again (every frame, say) is written once; when another line comes, or
 // at Flush and when the file is closed, one more line says "... (repeated N times)" with the
-// count of the further ones. The file is kept below a size: when the next line would pass it,
+// count of the further ones. So is a run of two to four lines said over and over (a step that
+// logs a few lines each time): from its third time it is counted, and "(the last N lines
+// repeated M times)" follows when it breaks off. The file is kept below a size: when the next line would pass it,
 // the file becomes NAME.1 (replacing the one before) and a new one starts. A write that fails
 // (a full disk) loses that line only: later lines are tried again, and the first that gets
 // through is preceded by a note of how many were lost. Every line, repeats too, is kept for

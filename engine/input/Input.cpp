@@ -24,6 +24,7 @@ struct InputState {
   bool mouseUp[3] = {false, false, false};
   glm::vec2 mousePosition{0, 0};
   glm::vec2 mouseMotion{0, 0};
+  float mouseScroll = 0;
   std::vector<Touch> touches;
   std::optional<glm::vec3> acceleration;
   std::optional<glm::vec2> tiltOverride;
@@ -177,6 +178,8 @@ void Input::SetMouseButton(int button, bool isDown) {
 
 void Input::SetMousePosition(glm::vec2 position) { Inputs().mousePosition = position; }
 void Input::AddMouseMotion(glm::vec2 delta) { Inputs().mouseMotion += delta; }
+void Input::AddMouseScroll(float notches) { Inputs().mouseScroll += notches; }
+float Input::MouseScroll() { return Inputs().mouseScroll; }
 
 void Input::TouchDown(int fingerId, glm::vec2 position) {
   auto& s = Inputs();
@@ -252,6 +255,7 @@ void Input::EndFrame(float dt) {
   s.up.clear();
   for (int b = 0; b < 3; ++b) s.mouseDown[b] = s.mouseUp[b] = false;
   s.mouseMotion = {0, 0};
+  s.mouseScroll = 0;
   std::erase_if(s.touches,
                 [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
   for (Touch& t : s.touches) {

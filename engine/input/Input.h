@@ -55,6 +55,8 @@ class Input {
   static float GetAxisRaw(std::string_view name);
 
   static glm::vec2 MousePosition();  // pixels from the bottom-left
+  // The mouse wheel's turn this frame, in notches (positive away from the player).
+  static float MouseScroll();
   static bool GetMouseButton(int button);      // 0 left, 1 right, 2 middle
   static bool GetMouseButtonDown(int button);
   static bool GetMouseButtonUp(int button);
@@ -80,6 +82,7 @@ class Input {
   static void SetMouseButton(int button, bool down);
   static void SetMousePosition(glm::vec2 position);
   static void AddMouseMotion(glm::vec2 delta);
+  static void AddMouseScroll(float notches);
   static void TouchDown(int fingerId, glm::vec2 position);
   static void TouchMove(int fingerId, glm::vec2 position);
   static void TouchUp(int fingerId, glm::vec2 position);

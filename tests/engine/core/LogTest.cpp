@@ -56,6 +56,11 @@ TEST_F(LogTest, ARepeatedLineIsWrittenOnceWithItsCount) {
       {"another level is another line", {"a", "w:a", "e:a", "e:a"},
        {"a", "warning: a", "error: a", "error: a (repeated 1 time)"}},
       {"counted up to a flush", {"a", "a", "flush", "a", "b"}, {"a", "a (repeated 1 time)", "a (repeated 1 time)", "b"}},
+      {"a run of lines", {"a", "b", "a", "b", "a", "b", "a", "c"},
+       {"a", "b", "a", "b", "(the last 2 lines repeated 1 time)", "a", "c"}},
+      {"a run of three up to a flush", {"a", "b", "c", "a", "b", "c", "a", "b", "c", "a", "b", "c", "flush", "d"},
+       {"a", "b", "c", "a", "b", "c", "(the last 3 lines repeated 2 times)", "d"}},
+      {"a run broken at once", {"a", "b", "a", "b", "b"}, {"a", "b", "a", "b", "b (repeated 1 time)"}},
       {"counted up to the close", {"x", "x", "x"}, {"x", "x (repeated 2 times)"}},
   };
   for (const Case& c : cases) {

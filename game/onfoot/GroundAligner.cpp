@@ -1,0 +1,62 @@
+#include "game/onfoot/GroundAligner.h"
+
+#include <algorithm>
+
+#include "engine/animation/TwoBoneIk.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/data/Registry.h"
+#include "engine/physics/Rigidbody.h"
+#include "kits/vehicle/VehicleController.h"
+
+namespace tarvelo {
+
+void GroundAligner::OnCreated() {
+  if (!Body) Body = &transform();
+  if (!carControls) carControls = gameObject().GetComponent<VehicleController>();
+}
+
+void GroundAligner::OnAfterFrame() { Align(Time::DeltaTime()); }
+
+void GroundAligner::Align(float dt) {
+  const VehicleController* car = carControls.Get();
+  if (car && car->IsGrounded()) {
+    airTime = 0;
+    return;
+  }
+  airTime += dt;
+  if (airTime <= kAirTime) return;
+  ray.origin = transform().Position();
+  ray.direction = -transform().Up();
+  // The car's own colliders and triggers are no ground.
+  if (!Physics::Raycast(ray.origin, ray.direction, kReach, Physics::kAllLayers, hit, QueryTriggers::Ignore,
+                        &gameObject())) {
+    hit = RaycastHit{};
+    return;
+  }
+  Transform* body = Body.Get();
+  if (!body || (hit.gameObject && hit.gameObject->CompareTag("StuntsFall"))) return;
+  // A body that is simulated is turned in its simulated pose: the drawn one lags behind it, and
+  // the physics takes a moved transform whole, so moving the drawn one would pull the car back.
+  Rigidbody* rb = body->gameObject().GetComponent<Rigidbody>();
+  const bool simulated = rb && rb->isActiveAndEnabled() && !rb->isKinematic;
+  const glm::quat now = simulated ? rb->rotation() : body->Rotation();
+  const glm::vec3 up = now * glm::vec3(0, 1, 0);
+  const glm::quat target = RotationBetween(up, hit.normal) * now;
+  const glm::quat turned = glm::slerp(now, target, std::clamp(2 * dt, 0.0f, 1.0f));
+  if (simulated) {
+    body->SetPositionAndRotation(rb->position(), turned);
+  } else {
+    body->SetRotation(turned);
+  }
+}
+
+TARVELO_REGISTER(ProbeRay) {
+  TARVELO_FIELDS(origin, direction);
+}
+
+TARVELO_REGISTER(GroundAligner) {
+  TARVELO_FIELDS(ray, Body, carControls, airTime, tempRot);
+}
+
+}  // namespace tarvelo
