@@ -15,7 +15,7 @@ class SlopeDetector : public Component {
   // "Unlimited" is a long finite ray: every length stays a number.
   static constexpr float kRayLength = 1.0e6f;
 
-  float DistanceToFace = Physics::kInfinity;
+  float DistanceToFace = 0;  // positive infinity while nothing is seen
   float SlopeAngle = 0;
   glm::vec3 DirectionSlope{0.0f};
   glm::vec3 HitFacePosition{0.0f};
