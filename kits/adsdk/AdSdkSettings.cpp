@@ -21,8 +21,7 @@ TARVELO_ENUM(AdUnitFormat, "Banner", "MRec", "Interstitial", "Rewarded", "Reward
 TARVELO_REGISTER(AdUnitSettings) {
   TARVELO_FIELDS(id, format, fill, loadDelay, loadErrors, displayFailShare, displayErrors, refresh, videoLength,
                  closeDelay, revenue, revenueMicros, currency);
-  t.Range("fill", &AdUnitSettings::fill, 0.0f, 1.0f);
-  t.Range("displayFailShare", &AdUnitSettings::displayFailShare, 0.0f, 1.0f);
+  // Shares above 1 act as 1 (always), below 0 as 0 (never).
   t.Range("loadDelay", &AdUnitSettings::loadDelay, 0.0f, 600.0f);
   t.Range("refresh", &AdUnitSettings::refresh, 0.0f, 3600.0f);
   t.Range("videoLength", &AdUnitSettings::videoLength, 0.0f, 600.0f);
@@ -40,11 +39,6 @@ TARVELO_REGISTER(AdSdkSettings) {
   TARVELO_FIELDS(sdkName, sdkKey, networkName, units, advertisers);
   t.Check([](const AdSdkSettings& s, ReadContext& ctx) {
     if (s.advertisers.empty()) ctx.Error("an ad SDK needs at least one advertiser");
-    for (size_t i = 0; i < s.units.size(); ++i) {
-      for (size_t j = 0; j < i; ++j) {
-        if (s.units[i].id == s.units[j].id) ctx.Error("ad unit \"" + s.units[i].id + "\" is listed twice");
-      }
-    }
   });
 }
 

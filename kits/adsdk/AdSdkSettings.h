@@ -41,6 +41,7 @@ struct AdSdkSettings {
   std::vector<AdUnitSettings> units;
   std::vector<Advertiser> advertisers;
 
+  // The unit with this id (the first, should two share one); null for an empty or unknown id.
   const AdUnitSettings* Unit(const std::string& unitId) const;
   AdUnitSettings* Unit(const std::string& unitId);
 };

@@ -7,7 +7,7 @@
 namespace tarvelo {
 namespace {
 
-std::unique_ptr<DirectSdk>& Installed() {
+std::unique_ptr<DirectSdk>& InstalledDirect() {
   static std::unique_ptr<DirectSdk>* installed = new std::unique_ptr<DirectSdk>;
   return *installed;
 }
@@ -19,11 +19,11 @@ std::string DirectSdk::AdError::ToString() const {
 }
 
 DirectSdk& DirectSdk::Get() {
-  if (Installed()) return *Installed();
+  if (InstalledDirect()) return *InstalledDirect();
   return LocalDirectSdk::Instance();
 }
 
-void DirectSdk::Install(std::unique_ptr<DirectSdk> sdk) { Installed() = std::move(sdk); }
+void DirectSdk::Install(std::unique_ptr<DirectSdk> sdk) { InstalledDirect() = std::move(sdk); }
 
 // A banner view as the game holds it: every call goes to the SDK by the view's number.
 class LocalDirectSdk::View : public DirectSdk::BannerView {

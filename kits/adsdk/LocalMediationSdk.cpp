@@ -34,7 +34,7 @@ AdSlotPlacement PlacementOf(MediationSdk::Position position, glm::vec2 size) {
   return p;
 }
 
-std::unique_ptr<MediationSdk>& Installed() {
+std::unique_ptr<MediationSdk>& InstalledMediation() {
   static std::unique_ptr<MediationSdk>* installed = new std::unique_ptr<MediationSdk>;
   return *installed;
 }
@@ -42,11 +42,11 @@ std::unique_ptr<MediationSdk>& Installed() {
 }  // namespace
 
 MediationSdk& MediationSdk::Get() {
-  if (Installed()) return *Installed();
+  if (InstalledMediation()) return *InstalledMediation();
   return LocalMediationSdk::Instance();
 }
 
-void MediationSdk::Install(std::unique_ptr<MediationSdk> sdk) { Installed() = std::move(sdk); }
+void MediationSdk::Install(std::unique_ptr<MediationSdk> sdk) { InstalledMediation() = std::move(sdk); }
 
 LocalMediationSdk& LocalMediationSdk::Instance() {
   static LocalMediationSdk* sdk = new LocalMediationSdk;  // lives for the run, as its thread does
