@@ -67,6 +67,8 @@ bool DailyRewards::ClaimPrize() {
   if (!CanClaim()) return false;
   const int day = CurrentDay();
   const int64_t today = WallClock::LocalDay(WallClock::Now());
+  // The row and whatever the listeners credit for it are saved as one.
+  Prefs::Batch claim;
   Prefs::SetInt(kLastDayKey, static_cast<int>(today));
   Prefs::SetInt(kNextKey, (day + 1) % static_cast<int>(rewards.size()));
   onClaimPrize.Invoke(day);

@@ -56,6 +56,8 @@ bool TimedRewards::AnyDue() {
 
 bool TimedRewards::ClaimPrize(int index) {
   if (!CanClaim(index)) return false;
+  // The new wait and whatever the listeners credit for the prize are saved as one.
+  Prefs::Batch claim;
   Prefs::SetString(ClaimedKey(index), std::to_string(WallClock::Now()));
   onClaimPrize.Invoke(index);
   return true;
