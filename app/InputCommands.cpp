@@ -1,7 +1,8 @@
-// Play-script commands that work the input devices: key, hold, axis, tilt. They feed the same
+// Play-script commands that work the input devices: key, hold, axis, tilt, touch. They feed the same
 // input state the window's event loop feeds (InputFeed, Input), so the game reads them exactly
 // as it reads a player.
 #include <cmath>
+#include <exception>
 #include <memory>
 #include <set>
 #include <string>
@@ -90,10 +91,42 @@ CommandResult Tilt(const ScriptLine& line) {
   return CommandResult::Done();
 }
 
+// A finger on the screen: down, moved to, or lifted at X Y (screen pixels from the bottom-left),
+// through the same feed as a real finger (the UI's hit test first, then the game's touches).
+CommandResult TouchFinger(const ScriptLine& line) {
+  if (auto r = Usage(line, 4, "touch ID down|move|up X Y"); Failed(r)) return r;
+  int id = 0;
+  try {
+    size_t used = 0;
+    id = std::stoi(line.words[1], &used);
+    if (used != line.words[1].size()) id = 0;
+  } catch (const std::exception&) {
+    id = 0;
+  }
+  if (id < 1 || id > 10) return CommandResult::Bad("touch needs a finger from 1 to 10");
+  const std::string& phase = line.words[2];
+  float x = 0, y = 0;
+  if (!PlayScript::ParseFloat(line.words[3], x) || !PlayScript::ParseFloat(line.words[4], y) || !std::isfinite(x) ||
+      !std::isfinite(y)) {
+    return CommandResult::Bad("touch needs a point X Y in pixels");
+  }
+  if (phase == "down") {
+    InputFeed::PointerDown(id, {x, y});
+  } else if (phase == "move") {
+    InputFeed::PointerMove(id, {x, y});
+  } else if (phase == "up") {
+    InputFeed::PointerUp(id, {x, y});
+  } else {
+    return CommandResult::Bad("touch needs down, move or up");
+  }
+  return CommandResult::Done();
+}
+
 const CommandRegistrar kKey("key", Key);
 const CommandRegistrar kHold("hold", Hold);
 const CommandRegistrar kAxis("axis", Axis);
 const CommandRegistrar kTilt("tilt", Tilt);
+const CommandRegistrar kTouch("touch", TouchFinger);
 
 }  // namespace
 }  // namespace tarvelo

@@ -4,7 +4,7 @@
 tools/tables/cars.json and tools/tables/traffic.json.
 """
 import contentgen
-from contentgen import cars
+from contentgen import cars, figure
 
 
 def generate(out):
@@ -14,6 +14,8 @@ def generate(out):
     for car in cars.traffic_cars():
         out.template(cars.traffic_template_name(car), cars.traffic_car_template(car))
     out.resource("CarList", "CarList", cars.car_list(player))
+    # The one person model's clips and controllers: drivers, the walker and the taxi's passenger.
+    figure.write_animation(out)
 
 
 if __name__ == "__main__":

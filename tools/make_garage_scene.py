@@ -71,7 +71,21 @@ def showroom():
 
 
 def showroom_camera():
-    return camera("ShowroomCamera", [-5.4, 2.0, 6.3], [0.9, 0.75, 0.2], fov=38)
+    """The showroom view, orbiting the podium by one finger, zooming by two (or the wheel), and
+    back to this view after a few idle seconds. The orbit's centre is turned so the view it
+    starts from and comes back to is the one the camera is placed at."""
+    eye, centre = [-5.4, 2.0, 6.3], [0.9, 0.75, 0.2]
+    d = [c - e for e, c in zip(eye, centre)]
+    yaw = math.degrees(math.atan2(d[0], d[2]))
+    pitch = math.degrees(math.atan2(-d[1], math.hypot(d[0], d[2])))
+    reach = math.sqrt(sum(v * v for v in d))
+    orbit = obj("OrbitCentre", pos=centre, rot=[round(pitch, 2), round(yaw, 2), 0])
+    cam = camera("ShowroomCamera", eye, centre, fov=38)
+    # A drag across the screen swings the view a quarter of the way round.
+    cam["components"].append(comp("SmoothFreeLookCamera", target=ref(orbit), distance=round(reach, 3), minDistance=4,
+                                  xSpeed=60, ySpeed=40,
+                                  maxDistance=14, yMinLimit=2, yMaxLimit=60, heightAngle=round(pitch, 2)))
+    return [orbit, cam]
 
 
 # ---- the cars ----
@@ -417,7 +431,7 @@ def generate(out):
     })
     fill(shop, comps=[comp("Canvas"), comp("ShopCtrl", **fields), comp("SceneChanger")],
          children=[car_panel, parts_panel, coins, video, templates, buy_dialog, poor, mode_panel])
-    out.scene("Garage", showroom() + [showroom_camera()] + car_objects + [shop])
+    out.scene("Garage", showroom() + showroom_camera() + car_objects + [shop])
 
 
 if __name__ == "__main__":

@@ -69,7 +69,9 @@ def backdrop():
                                          useFuelConsumption=False),
                                     {"type": "CarController", "enabled": False},
                                 ]))
-    stand = obj("Turntable", comps=[comp("Turntable", cars=[ref(c) for c in car_objects], degreesPerSecond=14)],
+    # It turns by itself, and a swipe across the screen (the look area under the menu) turns it more.
+    stand = obj("Turntable", comps=[comp("Turntable", cars=[ref(c) for c in car_objects], degreesPerSecond=14),
+                                    comp("SwipeRotator", rotateSpeed=150)],
                 children=[obj("Stand", pos=[0, STAND_TOP / 2, 0], scale=[6.2, STAND_TOP, 6.2],
                               comps=[mesh("Cylinder", "#5c6475", floats={"_Glossiness": 0.6})])] + car_objects)
     eye, target = [-1.2, 2.4, 10.5], [2.3, 0.9, 0]
@@ -216,6 +218,10 @@ def generate(out):
         comp("ObjectEvents", onCreated=[call(menu, "MainMenu", "InitValues"),
                                         call(menu, "MainMenu", "InitPlayerProfile")]),
     ], children=[
+        # Under everything: a drag where no button is turns the car on its stand.
+        ui("SwipeArea", stretch=True, comps=[comp("Image", color="#00000000"), comp("VirtualLookArea"),
+                                             comp("CoveredByDesign", reason="the menu's buttons lie over it; it takes "
+                                                  "the drags that start between them")]),
         text("Title", "TARVELO", anchor=(0.5, 1), size=(400, 60), offset=(0, -26), font=44, bold=True),
         profile_button, coins, video, modes,
     ] + row + [settings, profile])

@@ -10,7 +10,7 @@ import math
 import random
 
 import contentgen
-from contentgen import cars, city, hud, missions, modes, tables
+from contentgen import cars, city, hud, missions, modes, onfoot, tables
 from contentgen.objects import Obj, box, call, comp, fill, mesh, obj, ref, show, template_ref
 from contentgen.ui import button, canvas, image, panel, text
 
@@ -249,7 +249,6 @@ def mode_pieces(out, places, ramps, dealer_rows):
     controllers (the taxi's is given its components once the arrow exists)."""
     picks, drops = modes.taxi_bays(keep_clear(places, ramps, dealer_rows))
     npc = modes.passenger()
-    modes.passenger_animation(out)
     stop, fader = modes.taxi_hud()
     taxi = obj("TaxiController")
 
@@ -343,7 +342,9 @@ RESULT_ROWS = [("Total distance", "TotalDistance"), ("Mission distance", "Missio
 
 
 def user_interface(gc, dealer_panels, mode_hud=()):
-    """The canvas, and the parts of it the controller points at, by the controller's field."""
+    """The canvas, and the parts of it the controller points at, by the controller's field. The
+    car's own HUD (dash, resets, handling) hangs on the canvas as `car_hud`, the on-foot controls
+    as `on_foot`."""
     fuel, repair, poor, short = dialogs(gc)
     coins = hud.coins_panel()
     damage = hud.damage_panel([show(repair)])
@@ -355,6 +356,9 @@ def user_interface(gc, dealer_panels, mode_hud=()):
     dash = hud.dash()
     dash["components"].append(comp("DamageDisplay", shownWhileDamaged=ref(dents)))
     controls = hud.drive_controls()
+    on_foot, get_in = onfoot.hud_canvas(gc)
+    get_out = onfoot.exit_button(gc)
+    reset_start = hud.hud_button("ResetStart", "START", [gc("ResetCartoStart")], (-80, -165))
     timer, progress = hud.timer_panel(), hud.progress_panel()
     drift, pickup = hud.drift_score_panel(), hud.pickup_popup()
     offer = mission_panel(gc)
@@ -376,13 +380,13 @@ def user_interface(gc, dealer_panels, mode_hud=()):
     ])
     # Back to front: the driving controls under everything, the HUD, then the dialogs.
     root = canvas([
-        controls,
+        controls, on_foot,
         coins, damage,
         hud.pause_button([gc("Pause_Resume", True)]),
         arrow,
         reset_same,
-        hud.hud_button("ResetStart", "START", [gc("ResetCartoStart")], (-80, -165)),
-        handling, dents, dash, timer, progress, drift, pickup, offer,
+        reset_start,
+        handling, dents, get_out, dash, timer, progress, drift, pickup, offer,
     ] + list(mode_hud) + dealer_panels + [pause, fuel, repair, poor, short, won, failed])
     fields = {
         "Coins": coins.text, "CarDamageTxt": damage.text, "MissionTimer": offer.countdown,
@@ -407,7 +411,10 @@ def user_interface(gc, dealer_panels, mode_hud=()):
         "DamageIcon": damage.icon, "DamageFixBtn": damage.fix,
         "bhvrChanger": handling, "grip": handling.grip, "drift": handling.drift,
         "ResertSamePos": reset_same, "dirArrow": arrow,
+        "OncarEnterBtn": get_in, "OncarExitBtn": get_out,
     }
+    root.car_hud = [dash, reset_same, reset_start, handling]
+    root.on_foot = (on_foot, get_in)
     return root, fields
 
 
@@ -437,13 +444,15 @@ def generate(out):
     # The camera starts behind the car it chases.
     camera = obj("ChaseCamera", pos=[sx - math.sin(math.radians(syaw)) * 8, 4, sz - math.cos(math.radians(syaw)) * 8],
                  comps=[comp("Camera", farClipPlane=700), comp("ChaseCamera")])
+    person, walker_camera = onfoot.walker([sx, 0.1, sz])
     world = [
+        onfoot.physics_layers(),
         obj("Environment", comps=[comp("Environment", ambientColor="#8c939e", fogStart=120, fogEnd=520)]),
         obj("Sun", rot=[50, -35, 0], comps=[comp("Light", intensity=1.1)]),
         camera,
         obj("Destruction", comps=[comp("DestructionController")]),
         obj("Music", comps=[comp("GameMusic")]),
-        spawn,
+        spawn, person, walker_camera,
     ] + city.city(rng)
     ramp_props = stunts(ramps)
     dealer_rows = table("dealers", "dealers", ("name", "car", "price", "at"))
@@ -461,14 +470,17 @@ def generate(out):
     modes_world, mode_hud, mode_controllers, blocks = mode_pieces(out, places, ramps, dealer_rows)
     world += modes_world
     ui_root, ui_fields = user_interface(gc, panels, mode_hud)
+    got_out, got_in = onfoot.swap_bindings(gc, person, walker_camera, camera, *ui_root.on_foot, ui_root.car_hud)
     arrow = ui_fields["dirArrow"]
     fill(mode_controllers["taxi"], comps=[modes.taxi_controller(*mode_controllers["taxiParts"], arrow)])
     fill(controller, comps=[
         comp("ModeHandler"),
         comp("GameController", missions=records, carList="CarList", carSpawnPos=ref(spawn), ChaseCamera=ref(camera),
              **{k: as_refs(v) for k, v in ui_fields.items()},
-             # A new car from a dealer: its panel closes and the new car drives.
-             OnCarEnterEvent=[show(p, False) for p in panels] + [gc("Controlls", True)],
+             vPlayer=ref(person), OnCarExitEvent=got_out,
+             # A new car from a dealer: its panel closes and the new car drives; and whenever the
+             # player gets in, the walker gives way to the car.
+             OnCarEnterEvent=[show(p, False) for p in panels] + [gc("Controlls", True)] + got_in,
              stunts=ref(ramp_props), trafficComponent=ref(traffic_object), driftModeCloseColliders=ref(blocks)),
         # Back on the road from the harbour, from below the world or off its roof.
         comp("CarRecovery", roads=ref(traffic_object)),

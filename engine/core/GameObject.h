@@ -143,7 +143,7 @@ void DontDestroyOnLoad(GameObject* object);
 // A path of names from a scene root; inactive objects only when asked.
 GameObject* FindObject(std::string_view path, bool includeInactive = false);
 GameObject* FindWithTag(std::string_view tag);
-std::vector<GameObject*> FindObjectsWithTag(std::string_view tag);
+std::vector<GameObject*> FindObjectsWithTag(std::string_view tag, bool includeInactive = false);
 std::vector<Component*> AllComponents(bool includeInactive);
 template <class T>
 T* FindObjectOfType(bool includeInactive = false) {

@@ -209,11 +209,11 @@ GameObject* FindWithTag(std::string_view tag) {
   return nullptr;
 }
 
-std::vector<GameObject*> FindObjectsWithTag(std::string_view tag) {
+std::vector<GameObject*> FindObjectsWithTag(std::string_view tag, bool includeInactive) {
   std::vector<GameObject*> out;
   for (Scene* scene : Runtime::LoadedScenes()) {
     for (auto& o : scene->Objects()) {
-      if (o->activeInHierarchy() && o->tag == tag) out.push_back(o.get());
+      if ((includeInactive || o->activeInHierarchy()) && o->tag == tag) out.push_back(o.get());
     }
   }
   return out;

@@ -460,16 +460,30 @@ bool ReadBindings(const JsonValue& j, std::vector<BoundCall>& out, ArgKind event
     if (!CheckObject(b, ctx)) continue;
     for (auto it = b.begin(); it != b.end(); ++it) {
       const std::string_view key = it.key();
-      if (key != "target" && key != "component" && key != "operation" && key != "argument") {
-        ctx.Error("unknown key \"" + std::string(key) + "\" in a binding (target, component, operation, argument)");
+      if (key != "target" && key != "targetTag" && key != "component" && key != "operation" && key != "argument") {
+        ctx.Error("unknown key \"" + std::string(key) +
+                  "\" in a binding (target or targetTag, component, operation, argument)");
       }
     }
-    if (!b.contains("target") || !b.contains("component") || !b.contains("operation")) {
-      ctx.Error("a binding needs a target, a component and an operation");
+    const bool byTag = b.contains("targetTag");
+    if ((!b.contains("target") && !byTag) || !b.contains("component") || !b.contains("operation")) {
+      ctx.Error("a binding needs a target (or a targetTag), a component and an operation");
+      continue;
+    }
+    if (byTag && b.contains("target")) {
+      ctx.Error("a binding has a target or a targetTag, not both");
       continue;
     }
     BoundCall call;
-    {
+    if (byTag) {
+      Where w(ctx, "targetTag");
+      const JsonValue tag = b["targetTag"];
+      if (!tag.is_string() || tag.AsString().empty()) {
+        ctx.Error("a targetTag is a tag's name");
+        continue;
+      }
+      call.targetTag = tag.AsString();
+    } else {
       Where w(ctx, "target");
       const size_t mark = ctx.ErrorCount();
       GameObject* target = ctx.ResolveObject(b["target"]);
@@ -502,7 +516,7 @@ bool ReadBindings(const JsonValue& j, std::vector<BoundCall>& out, ArgKind event
       ctx.Error("unknown operation \"" + call.operation + "\" on " + call.component);
       continue;
     }
-    if (call.component != "GameObject" && !call.target->GetComponentByTypeName(call.component)) {
+    if (!byTag && call.component != "GameObject" && !call.target->GetComponentByTypeName(call.component)) {
       Where w(ctx, "target");
       ctx.Error("\"" + call.target->Path() + "\" has no component " + call.component);
       continue;
@@ -573,7 +587,9 @@ bool ReadBindings(const JsonValue& j, std::vector<BoundCall>& out, ArgKind event
 }
 
 Json WriteBinding(const BoundCall& call, const WriteContext& ctx) {
-  Json b = {{"target", ctx.ObjectRef(call.target.Get())}, {"component", call.component}, {"operation", call.operation}};
+  Json b = call.targetTag.empty() ? Json{{"target", ctx.ObjectRef(call.target.Get())}} : Json{{"targetTag", call.targetTag}};
+  b["component"] = call.component;
+  b["operation"] = call.operation;
   if (call.passEventArgument) return b;
   const Value& v = call.argument;
   if (auto* i = std::get_if<int>(&v)) b["argument"] = *i;

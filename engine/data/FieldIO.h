@@ -96,6 +96,9 @@ class Where {
 // A binding of a scene event, kept as data so copies remap their target and it can be written back.
 struct BoundCall {
   Handle<GameObject> target;
+  // Instead of a target: every object with this tag when the event fires, inactive ones too
+  // (the parts of a car spawned at run time, which no path in the file can name).
+  std::string targetTag;
   std::string component;  // registered component type or "GameObject"
   std::string operation;
   Value argument;

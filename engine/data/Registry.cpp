@@ -267,6 +267,15 @@ bool InvokeOperationFromText(GameObject& target, std::string_view component, std
 }
 
 void BoundCall::Call(const Value& arg) const {
+  if (!targetTag.empty()) {
+    // Objects of that tag without the component are no target of this call.
+    for (GameObject* tagged : FindObjectsWithTag(targetTag, true)) {
+      if (component != "GameObject" && !tagged->GetComponentByTypeName(component)) continue;
+      std::string error;
+      if (!InvokeOperation(*tagged, component, operation, arg, &error)) Log::Error("binding ", Description(), ": ", error);
+    }
+    return;
+  }
   GameObject* object = target.Get();
   if (!object) return;  // the target is gone: the step is skipped
   std::string error;
@@ -274,7 +283,7 @@ void BoundCall::Call(const Value& arg) const {
 }
 
 std::string BoundCall::Description() const {
-  std::string text = target ? target->Path() : std::string("(none)");
+  std::string text = !targetTag.empty() ? "tag " + targetTag : target ? target->Path() : std::string("(none)");
   text += " " + component + "." + operation + "(" + (passEventArgument ? "event" : ValueText(argument)) + ")";
   return text;
 }

@@ -9,6 +9,13 @@
 // Building the Bullet bodies of colliders and rigidbodies, settling pending ones, removing the dead.
 namespace tarvelo {
 
+int PhysicsBody::LayerNow() const {
+  if (kind == Kind::AttachedTrigger) {
+    if (const Collider* c = ColliderAt(0)) return c->gameObject().layer;
+  }
+  return root ? root->layer : layer;
+}
+
 Collider* PhysicsBody::ColliderAt(int child) const {
   if (colliders.empty()) return nullptr;
   if (child >= 0 && static_cast<size_t>(child) < colliders.size() && colliders[static_cast<size_t>(child)]) {
@@ -99,6 +106,7 @@ void WorldState::BuildSingle(Collider& c, Rigidbody* owner) {
   b.rb = kind == Kind::AttachedTrigger ? owner : nullptr;
   if (kind == Kind::Character) b.com = t.LossyScale() * c.center;
   b.colliders.push_back(&c);
+  b.layer = b.LayerNow();
   b.shapes.push_back(c.MakeShape(t.LossyScale()));
   const glm::vec3 worldCenter = t.TransformPoint(c.center);
   const glm::quat rot = t.Rotation();

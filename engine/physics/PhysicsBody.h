@@ -51,6 +51,9 @@ struct PhysicsBody {
   bool Moves() const { return kind == Kind::Dynamic; }
   bool StaticLike() const { return kind == Kind::Static || kind == Kind::Trigger; }
   Collider* ColliderAt(int child) const;
+  // The layer it should be on: its object's; a trigger moving with a body keeps its own
+  // object's layer (a zone that meets fewer layers than the car it rides on).
+  int LayerNow() const;
 };
 
 inline btVector3 ToBt(const glm::vec3& v) { return {v.x, v.y, v.z}; }

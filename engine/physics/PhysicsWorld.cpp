@@ -66,8 +66,8 @@ void WorldState::Sync(bool settings) {
   for (auto& bp : bodies) {
     PhysicsBody& b = *bp;
     if (b.dead) continue;
-    if (b.root->layer != b.layer) {
-      b.layer = b.root->layer;
+    if (const int layer = b.LayerNow(); layer != b.layer) {
+      b.layer = layer;
       Readd(b);
     }
     switch (b.kind) {

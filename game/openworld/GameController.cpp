@@ -35,6 +35,7 @@
 #include "game/state/GlobalValue.h"
 #include "game/state/PlayerData.h"
 #include "game/state/StoredKeys.h"
+#include "kits/character/ThirdPersonWalker.h"
 #include "kits/traffic/TrafficSystem.h"
 #include "kits/vehicle/VehicleController.h"
 #include "kits/vehicle/VehicleSettings.h"
@@ -161,6 +162,8 @@ void GameController::OnDestroyed() {
 void GameController::OnFrame() {
   const float dt = Time::DeltaTime();
   ReadPauseKeys();
+  ReadCarDoorKeys();
+  SetActive(OncarExitBtn, !*onFoot_ && CanLeaveCar());
   if (interval < 0) {
     // Reset first so that the clock running out fails the mission exactly once.
     interval = 0;
@@ -258,6 +261,8 @@ Routine GameController::LavelFaildCor(bool /*level*/) {
 // ---- Menus and settings ----
 
 void GameController::Controlls(bool status) {
+  // On foot the car stays parked whatever asks for the driving controls (a dealer's NO THANKS).
+  if (status && *onFoot_) return;
   SetActive(drive_controlls, status);
   if (CarController* car = CarController::ins.Get()) {
     if (auto* body = car->gameObject().GetComponent<Rigidbody>()) {
@@ -267,10 +272,21 @@ void GameController::Controlls(bool status) {
 }
 
 void GameController::Pause_Resume(bool IsPaused) {
-  // The open world does not touch the time scale: the car is frozen instead.
+  // The open world does not touch the time scale: the car is frozen instead. On foot the car
+  // stays parked (frozen, its controls hidden) and the walker stands still.
   startTimer = !IsPaused;
-  Controlls(!IsPaused);
+  if (*onFoot_) {
+    HoldWalker(IsPaused);
+  } else {
+    Controlls(!IsPaused);
+  }
   SetActive(PauseCanvas, IsPaused);
+}
+
+void GameController::HoldWalker(bool held) {
+  GameObject* figure = vPlayer.Get();
+  if (!figure) return;
+  if (auto* walker = figure->GetComponent<ThirdPersonWalker>()) walker->SetEnabled(!held);
 }
 
 void GameController::Home() {
@@ -351,16 +367,52 @@ void GameController::GlobalSoundVolumeChanged(float val) {
   GlobalValue::SetGlobalSoundVolume(val);
 }
 
+bool GameController::CanLeaveCar() const {
+  auto shown = [](const Handle<GameObject>& o) { return o && o->activeInHierarchy(); };
+  return ModeHandler::mode == Mode::Career && trigMission < 0 && !levelup && !levelFail && vPlayer &&
+         currentPlayer && !shown(PauseCanvas) && !shown(canvasFuel) && !shown(LevelUpCanvas) &&
+         !shown(LevelFailCanvas) && !shown(missionPanel);
+}
+
 void GameController::OncarExit() {
+  // Out of an offer or a mission the player would leave it running with nobody at the wheel.
+  if (*onFoot_ || !CanLeaveCar()) return;
   GameObject* figure = vPlayer.Get();
   CarController* car = currentPlayer ? currentPlayer->GetComponent<CarController>() : nullptr;
   if (figure && car && car->PlayerPos) {
-    figure->transform().SetPositionAndRotation(car->PlayerPos->Position(), car->PlayerPos->Rotation());
+    const glm::quat heading = car->PlayerPos->Rotation();
+    // Upright, whatever the car's attitude: a figure stands on its feet.
+    const glm::vec3 f = heading * glm::vec3(0, 0, 1);
+    const float yaw = glm::degrees(std::atan2(f.x, f.z));
+    figure->transform().SetPositionAndRotation(car->PlayerPos->Position(), Transform::FromEuler({0, yaw, 0}));
   }
+  onFoot_ = true;
+  HoldWalker(false);
+  // The traffic stops for the one who walks, not for the parked car.
+  if (TrafficSystem* traffic = trafficComponent.Get(); traffic && figure) traffic->SetPlayer(&figure->transform());
   OnCarExitEvent.Invoke();
 }
 
-void GameController::OnCarEnter() { OnCarEnterEvent.Invoke(); }
+void GameController::OnCarEnter() {
+  onFoot_ = false;
+  if (TrafficSystem* traffic = trafficComponent.Get(); traffic && currentPlayer) {
+    traffic->SetPlayer(&currentPlayer->transform());
+  }
+  OnCarEnterEvent.Invoke();
+}
+
+void GameController::ReadCarDoorKeys() {
+  // F, or the gamepad's Y: out of the car in free roam, back in by its door.
+  const bool y = Input::GetGamepadButton("y");
+  const bool pressed = Input::GetKeyDown("f") || (y && !*doorButtonWasDown_);
+  doorButtonWasDown_ = y;
+  if (!pressed || (PauseCanvas && PauseCanvas->activeInHierarchy())) return;
+  if (!*onFoot_) {
+    OncarExit();
+  } else if (OncarEnterBtn && OncarEnterBtn->activeInHierarchy()) {
+    OnCarEnter();
+  }
+}
 
 void GameController::showPickScore(int score) {
   SetActive(PickScorePanel, true);
@@ -405,7 +457,7 @@ TARVELO_REGISTER(GameController) {
                  btnAbortMission, btnRestart, levelup, levelFail, startTimer, AutoMission, selectedControls,
                  clrNormal, clrSelected, imgCtrls, sliderGlobalVol, sliderMusicVol, sliderSoundVol,
                  crashWoodSound, Damage90to40, Damage40to0, NoDamage, DamageIcon, DamageFixBtn, bhvrChanger,
-                 grip, drift, ResertSamePos, vPlayer, OncarEnterBtn, OnCarExitEvent, OnCarEnterEvent,
+                 grip, drift, ResertSamePos, vPlayer, OncarEnterBtn, OncarExitBtn, OnCarExitEvent, OnCarEnterEvent,
                  fuelConsumption, isRefilling, dirArrow, trafficComponent, stunts, driftModeCloseColliders,
                  carResetTime, GamePlayBanner, driftLevel, watchVideoType, isDriftBhvr, currentBhvr);
   TARVELO_OPERATIONS(Controlls, Pause_Resume, Home, Restart, RateGame, OpenURL, SetMobileControls,

@@ -105,6 +105,8 @@ class GameController : public Component {
   Handle<GameObject> ResertSamePos;
   Handle<GameObject> vPlayer;
   Handle<GameObject> OncarEnterBtn;
+  // The get-out button of the driving HUD: shown while the player drives in free roam.
+  Handle<GameObject> OncarExitBtn;
   SceneEvent<> OnCarExitEvent;
   SceneEvent<> OnCarEnterEvent;
   bool fuelConsumption = false;
@@ -187,6 +189,11 @@ class GameController : public Component {
   void buyCarInGamewithAd();
   void afterBuyCar();
 
+  // Whether the player walks (between getting out and getting in).
+  bool OnFoot() const { return onFoot_; }
+  // Getting out is for free roam: no offer or mission on, no menu or result screen up.
+  bool CanLeaveCar() const;
+
   // The offered or running mission (`trigMission`), null when there is none.
   Missions* TrigMission();
   // Escape or a gamepad's start: opens the pause menu, or closes it when it is open. Nothing
@@ -194,6 +201,9 @@ class GameController : public Component {
   void TogglePause();
 
  private:
+  void ReadCarDoorKeys();
+  // Stops or frees the walking figure (pausing on foot).
+  void HoldWalker(bool held);
   void DriftModeMissionStart();
   void DriftModeContinue();
   void ParkingModeContinue();
@@ -215,6 +225,8 @@ class GameController : public Component {
   Fresh<int> musicVolumeListener_;
   Fresh<int> soundVolumeListener_;
   Fresh<bool> startButtonWasDown_;  // the gamepad's start, last frame
+  Fresh<bool> doorButtonWasDown_;   // the gamepad's Y, last frame
+  Fresh<bool> onFoot_;
 };
 
 }  // namespace tarvelo

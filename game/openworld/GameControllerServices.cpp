@@ -150,6 +150,8 @@ void GameController::afterBuyCar() {
     if (VehicleController* kit = carController.Get()) kit->SetUseFuelConsumption(fuelConsumption);
     if (auto* contacts = car->GetComponent<CarController>()) CarController::ins = contacts;
   }
+  // Bought on foot, the player drives off in it too.
+  onFoot_ = false;
   OnCarEnterEvent.Invoke();
 }
 

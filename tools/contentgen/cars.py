@@ -4,7 +4,7 @@ traffic's (tools/tables/traffic.json), built into templates by one rule.
 A car list index is what the game stores for the chosen car and what dealers sell, so new cars
 are appended, never inserted.
 """
-from . import carlook, tables
+from . import carlook, driver, tables
 from . import customization as cz
 from .objects import box, call, comp, fill, mesh, obj, ref, template_ref
 
@@ -143,7 +143,8 @@ def _player_body(car):
                                   comps=[mesh("Box", "#f4f4ef", floats={"_Glossiness": 0.3})])])
             role_plate = c
         elif c["name"] == "SteeringWheel":
-            fill(c, children=[obj("Rim", rot=[90, 0, 0], scale=[0.34, 0.03, 0.34], comps=[mesh("Cylinder", "#1b1b1e")])])
+            # On a tilted column in reach of the driver, its hand holds on the rim.
+            c, role["holdLeft"], role["holdRight"] = driver.steering_column(car, c)
         kept.append(c)
     role["wheels"] = [wheel_nodes[n] for n, _, _ in places]
     role["plate"] = role_plate
@@ -163,6 +164,11 @@ def car_template(car):
                  children=[obj(f"Flame{n}", pos=[(n - 1) * 0.4, 0, 0], scale=[0.4, 0.8, 0.4],
                                comps=[mesh("Sphere", "#ff6d00")]) for n in range(3)])
     player_pos = next(c for c in children if c["name"] == "PlayerPos")
+    # The seated driver, the zone by the driver's door where the walker is offered to get in.
+    children += driver.driver(car, role["holdLeft"], role["holdRight"])
+    children.append(driver.door_zone(car))
+    # The driver's hands follow the wheel: at most 180 degrees each way keeps its turn readable.
+    vehicle["steeringWheelAngle"] = driver.WHEEL_TURN
     # A taxi passenger rides behind the driver's neighbour, low enough to sit under the roof.
     seat = obj("PassengerSeat", pos=[round(car["width"] / 4, 3), -0.55, round(car["cabin"]["z"] - 0.35, 3)])
     children.append(seat)
@@ -173,6 +179,8 @@ def car_template(car):
              FlameParticles=ref(flames)),
         comp("Modification", **look_fields(car, role)),
         comp("CarTaxiCtrl", passengerSitPos=ref(seat)),
+        # Off a ramp it turns to land on its wheels.
+        comp("GroundAligner"),
     ], children=children + [flames])
 
 

@@ -7,7 +7,7 @@ district is the south-west corner of the grid, closed off by road blocks in the 
 """
 import math
 
-from . import cars, city, tables
+from . import cars, city, figure, tables
 from . import customization as cz
 from .files import GenerationError
 from .objects import box, call, comp, fill, mesh, obj, ref
@@ -67,67 +67,9 @@ def taxi_bays(keep_clear):
     return picks, drops
 
 
-# The passenger's looks: (name, shirt, trousers, skin, hair, hat or None).
-LOOKS = [
-    ("Suit", "#264653", "#1d1d1d", "#e0ac69", "#2b2118", None),
-    ("Tourist", "#e76f51", "#e9c46a", "#f1c27d", "#a0522d", "#f4f1de"),
-    ("Student", "#8338ec", "#3a5a9b", "#8d5524", "#111111", None),
-    ("Builder", "#ff9f1c", "#4a4e69", "#c68642", "#6b4f2a", "#ffd60a"),
-    ("Nurse", "#48cae4", "#48cae4", "#ffdbac", "#d4a373", None),
-]
-HIP = 0.95  # hip height of a standing figure
-
-
-def figure(look):
-    """One look of the passenger, built of primitives round a rig of named nodes: the upper
-    body and each leg turn at the hips, so the animation poses move those three."""
-    name, shirt, trousers, skin, hair, hat = look
-    upper = [
-        obj("Torso", pos=[0, 0.32, 0], scale=[0.42, 0.62, 0.24], comps=[mesh("RoundedBox", shirt, shadow=True)]),
-        obj("Head", pos=[0, 0.82, 0], scale=[0.24, 0.27, 0.25], comps=[mesh("Sphere", skin)]),
-        obj("Hair", pos=[0, 0.9, -0.02], scale=[0.26, 0.16, 0.27], comps=[mesh("Sphere", hair)]),
-        obj("ArmL", pos=[-0.27, 0.3, 0], scale=[0.11, 0.58, 0.12], comps=[mesh("Capsule", shirt)]),
-        obj("ArmR", pos=[0.27, 0.3, 0], scale=[0.11, 0.58, 0.12], comps=[mesh("Capsule", shirt)]),
-    ]
-    if hat:
-        upper.append(obj("Hat", pos=[0, 0.99, 0], scale=[0.3, 0.09, 0.3], comps=[mesh("Cylinder", hat)]))
-    legs = [obj(f"Leg{s}", pos=[x, HIP, 0], children=[
-        obj("Leg", pos=[0, -0.46, 0], scale=[0.15, 0.9, 0.16], comps=[mesh("RoundedBox", trousers)])])
-        for s, x in (("L", -0.11), ("R", 0.11))]
-    return obj(name, active=False, children=[obj("Upper", pos=[0, HIP, 0], children=upper)] + legs)
-
-
-def clip(nodes):
-    """A held pose as a one-key clip of the named rig nodes."""
-    return {"length": 1.0, "loop": True, "tracks": [
-        {"bone": n["path"], "moves": True, "keys": [{"position": n["position"], "rotation": n.get("rotation", [0, 0, 0])}]}
-        for n in nodes]}
-
-
-def passenger_animation(out):
-    """Standing, and seated: the hips lower onto the seat and the legs reach forward. The
-    controller fades between them by the boolean "sit"."""
-    stand = [{"path": "Upper", "position": [0, HIP, 0]},
-             {"path": "LegL", "position": [-0.11, HIP, 0]}, {"path": "LegR", "position": [0.11, HIP, 0]}]
-    sit = [{"path": "Upper", "position": [0, 0.45, 0], "rotation": [-8, 0, 0]},
-           {"path": "LegL", "position": [-0.11, 0.45, 0], "rotation": [-85, 0, 0]},
-           {"path": "LegR", "position": [0.11, 0.45, 0], "rotation": [-85, 0, 0]}]
-    out.resource("Anim/Passenger/Stand", "AnimClip", clip(stand))
-    out.resource("Anim/Passenger/Sit", "AnimClip", clip(sit))
-    out.resource("Anim/Passenger", "AnimatorController", {
-        "parameters": [{"name": "sit", "type": "Bool"}],
-        "states": [{"name": "Stand", "clip": "Anim/Passenger/Stand"}, {"name": "Sit", "clip": "Anim/Passenger/Sit"}],
-        "transitions": [
-            {"from": "Stand", "to": "Sit", "conditions": [{"parameter": "sit", "mode": "If"}], "duration": 0.3},
-            {"from": "Sit", "to": "Stand", "conditions": [{"parameter": "sit", "mode": "IfNot"}], "duration": 0.3}]})
-
-
 def passenger():
-    looks = [figure(look) for look in LOOKS]
-    return obj("Passenger", active=False, children=looks, comps=[
-        comp("Animator", controller="Anim/Passenger"),
-        comp("PassengerNPC", npcs=[{"gfx": ref(look), "avatar": ref(look)} for look in looks]),
-    ])
+    """The taxi's passenger: the game's one person model, standing or seated by "sit"."""
+    return figure.figure("Passenger", active=False, comps=[figure.animator("Anim/Passenger")])
 
 
 def taxi_hud():

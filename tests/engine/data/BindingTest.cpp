@@ -88,6 +88,37 @@ TEST(Bindings, ABindingWhoseTargetIsGoneIsSkipped) {
   EXPECT_EQ(probe->onFire.Bindings().size(), 1u);
 }
 
+TEST(Bindings, ATaggedTargetIsEveryObjectOfTheTagWhenTheEventFires) {
+  TempContent dir;
+  ContentLibrary content(dir.Dir());
+  const Json onFire = {{{"targetTag", "Driver"}, {"component", "GameObject"}, {"operation", "SetActive"}, {"argument", false}},
+                       {{"targetTag", "Driver"}, {"component", "Receiver"}, {"operation", "Ping"}}};
+  const Json doc = {{"objects", {{{"name", "Button"}, {"components", {{{"type", "Probe"}, {"fields", {{"onFire", onFire}}}}}}}}}};
+  Runtime::NewScene("Live", 0);
+  Loaded loaded = LoadText(content, doc.dump());
+  ASSERT_TRUE(loaded.ok) << Joined(loaded.errors);
+  // Made after the file was read, one of them inactive, one without the receiver.
+  GameObject* seated = CreateObject("Seated");
+  GameObject* parked = CreateObject("Parked");
+  GameObject* plain = CreateObject("Plain");
+  for (GameObject* o : {seated, parked, plain}) o->tag = "Driver";
+  auto* first = seated->AddComponent<Receiver>();
+  auto* second = parked->AddComponent<Receiver>();
+  parked->SetActive(false);
+  loaded.Find("Button")->GetComponent<Probe>()->Fire();
+  EXPECT_FALSE(seated->activeSelf());
+  EXPECT_FALSE(plain->activeSelf());
+  EXPECT_EQ(first->log, std::vector<std::string>{"Ping"});
+  EXPECT_EQ(second->log, std::vector<std::string>{"Ping"}) << "inactive ones too";
+
+  // Written back as it was read; a binding with both kinds of target is refused.
+  const Json written = WriteObject(*loaded.Find("Button"), &content);
+  EXPECT_EQ(written["components"][0]["fields"]["onFire"][0]["targetTag"], "Driver");
+  Json both = doc;
+  both["objects"][0]["components"][0]["fields"]["onFire"][0]["target"] = "Button";
+  EXPECT_NE(Joined(LoadText(content, both.dump()).errors).find("a target or a targetTag, not both"), std::string::npos);
+}
+
 struct TextCall {
   const char* component;
   const char* operation;
