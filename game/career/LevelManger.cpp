@@ -11,6 +11,7 @@
 #include "engine/ui/ScrollView.h"
 #include "game/career/CareerKeys.h"
 #include "game/career/ProgressFile.h"
+#include "game/career/ProgressStore.h"
 
 namespace tarvelo {
 
@@ -46,10 +47,10 @@ void LevelManger::BuildButtons() {
 std::string LevelManger::FilePath() const { return Application::DataFolder() + "/" + FileName + ".dat"; }
 
 void LevelManger::Load() {
-  // A missing, unreadable or foreign file leaves the record as it was: the caller rebuilds.
+  // A missing or unreadable file leaves the record as it was: the caller rebuilds. One that
+  // does not read has been moved aside by then, so the rebuilt progress replaces nothing.
   LevelData read;
-  std::string why;
-  if (ReadProgressFile(FilePath(), read, why)) data = std::move(read);
+  if (ProgressStore::Load(FilePath(), read) == ProgressStore::Loaded::Read) data = std::move(read);
 }
 
 void LevelManger::Save() {
@@ -59,9 +60,8 @@ void LevelManger::Save() {
   data->highScore = highScore;
   data->Levels = Levels;
   data->IsGameStartedFirstTime = IsGameStartedFirstTime;
-  std::string why;
-  // The progress in memory stays valid for the rest of the run either way.
-  if (!WriteProgressFile(FilePath(), *data, why)) Log::Error("LevelManger: progress not saved: ", why);
+  // A failed save is kept and tried again; the progress in memory stays valid either way.
+  ProgressStore::Save(FilePath(), *data);
 }
 
 void LevelManger::FreshArrays(int stars, bool allUnlocked) {
