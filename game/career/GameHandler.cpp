@@ -208,6 +208,9 @@ void GameHandler::LevelUP(float time) {
   if (levelUpInProgress || levelFailInProgress) return;
   levelUpInProgress = true;
   timerIsRunning = false;
+  // The win is the player's at once: leaving by HOME, a quit or a crash keeps it. NEXT records
+  // the same entries again.
+  if (LevelManger* progress = LevelManger::ins.Get()) progress->LevelWon(3);
   StartRoutine(LevelEnd(time, "LevelUp"));
   StartRoutine(ILevelUp(time));
 }

@@ -128,13 +128,17 @@ void LevelManger::ScrollPosition(int level) {
 }
 
 void LevelManger::LevelCompleted(int star) {
+  LevelWon(star);
+  ReloadScene();
+}
+
+void LevelManger::LevelWon(int star) {
   if (currentLevel < TotalLevels) {
     const int c = Prefs::GetInt(CareerKeys::kComplete, 0);
     SetLevel(c, true);  // the level after the played one
     SetStars(c - 1, star);
     Save();
   }
-  ReloadScene();
 }
 
 void LevelManger::LevelCompleteWithoutSceneChange(int star) {
@@ -183,7 +187,7 @@ void LevelManger::MainMenu() { SceneManager::LoadScene(1); }
 
 TARVELO_REGISTER(LevelManger) {
   TARVELO_FIELDS(parentFirst, IconPrefab, zigzag, icons, icon, FileName, TotalLevels, offset);
-  TARVELO_OPERATIONS(Load, Save, InitializVariables, InitializeLevel, InitializeIcon, ScrollPosition, LevelCompleted,
+  TARVELO_OPERATIONS(Load, Save, InitializVariables, InitializeLevel, InitializeIcon, ScrollPosition, LevelCompleted, LevelWon,
                      LevelCompleteWithoutSceneChange, Completed, CompletedOnvideo, nextLevelbtn, Reset, UnlockAllLevel,
                      MainMenu);
 }

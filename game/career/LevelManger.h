@@ -51,6 +51,9 @@ class LevelManger : public Component {
   void InitializeIcon();
   void ScrollPosition(int level);
   void LevelCompleted(int star);
+  // LevelCompleted's record and save without the reload: the career stores a won level the
+  // moment it is won, whichever button the player leaves by.
+  void LevelWon(int star);
   void LevelCompleteWithoutSceneChange(int star);
   void Completed(int star);
   void CompletedOnvideo();

@@ -277,6 +277,25 @@ TEST_F(LevelRun, NextLevelRecordsTheWinAndGoesOn) {
   }
 }
 
+TEST_F(LevelRun, AWinIsStoredTheMomentItIsWonWhateverButtonFollows) {
+  for (const char* leave : {"Home", "Restart", "quit"}) {
+    SCOPED_TRACE(leave);
+    Runtime::Reset();
+    test::fs::remove(ProgressPath());
+    ASSERT_NO_FATAL_FAILURE(Play(2));
+    game->LevelUP(1);
+    // Before the success screen opens, before any button.
+    EXPECT_EQ(Stored().Levels, (std::vector<bool>{true, false, true}));
+    EXPECT_EQ(Stored().Stars, (std::vector<int>{0, 3, 0}));
+    Frames(2);
+    if (std::string(leave) == "Home") game->Home();
+    if (std::string(leave) == "Restart") game->Restart();
+    Frames(2);
+    EXPECT_EQ(Stored().Levels, (std::vector<bool>{true, false, true}));
+    EXPECT_EQ(Stored().Stars, (std::vector<int>{0, 3, 0}));
+  }
+}
+
 TEST_F(LevelRun, ResultButtonsGoWhereTheySay) {
   struct Case {
     const char* what;
