@@ -9,6 +9,7 @@
 #include "engine/data/Registry.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/ScrollView.h"
+#include "engine/ui/UiLayout.h"
 #include "game/career/CareerKeys.h"
 #include "game/career/ProgressFile.h"
 #include "game/career/ProgressStore.h"
@@ -122,9 +123,36 @@ void LevelManger::InitializeLevel() { BuildButtons(); }
 void LevelManger::InitializeIcon() { BuildButtons(); }
 
 void LevelManger::ScrollPosition(int level) {
-  if (ScrollView* scroll = scrollRect.Get()) {
-    scroll->horizontalNormalizedPosition = offset + static_cast<float>(level) / static_cast<float>(LevelCount());
+  ScrollView* scroll = scrollRect.Get();
+  if (!scroll) return;
+  scroll->horizontalNormalizedPosition = offset + InViewPosition(*scroll, level);
+}
+
+float LevelManger::InViewPosition(ScrollView& scroll, int level) const {
+  // Level n's share of the strip, when the strip cannot be measured (its canvas hidden) or
+  // fits the view whole.
+  const float share = static_cast<float>(level) / static_cast<float>(LevelCount());
+  Transform* container = parentFirst.Get();
+  GameObject* content = scroll.content.Get();
+  if (!container || !content) return share;
+  // The button and the one after it (where the unlock offer sits) in the middle of the view,
+  // as far as the strip goes: both can be pressed without a swipe.
+  GameObject* first = nullptr;
+  GameObject* next = nullptr;
+  for (Transform* child : container->Children()) {
+    if (child->gameObject().name == std::to_string(level + 1)) first = &child->gameObject();
+    if (child->gameObject().name == std::to_string(level + 2)) next = &child->gameObject();
   }
+  UiNode view, strip, a, b;
+  if (!first || !UiLayout::Find(scroll.gameObject(), view) || !UiLayout::Find(*content, strip) ||
+      !UiLayout::Find(*first, a)) {
+    return share;
+  }
+  if (!next || !UiLayout::Find(*next, b)) b = a;
+  const float span = strip.box.w - view.box.w;
+  if (span <= 0) return share;
+  const float middle = (a.box.x + b.box.x + b.box.w) * 0.5f - strip.box.x;
+  return std::clamp((middle - view.box.w * 0.5f) / span, 0.0f, 1.0f);
 }
 
 void LevelManger::LevelCompleted(int star) {

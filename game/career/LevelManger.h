@@ -72,6 +72,8 @@ class LevelManger : public Component {
   void BuildButtons();
   void FreshArrays(int stars, bool allUnlocked);
   void ComputeCurrentLevel();
+  // The scroll position that shows the button at `level` (zero-based) and the one after it.
+  float InViewPosition(ScrollView& scroll, int level) const;
   void SetLevel(int index, bool unlocked);
   void SetStars(int index, int star);
   static void ReloadScene();

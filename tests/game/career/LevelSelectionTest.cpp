@@ -9,6 +9,9 @@
 #include "game/career/ProgressStore.h"
 #include "engine/core/Notice.h"
 #include "engine/prefs/StorageFaults.h"
+#include "engine/input/InputFeed.h"
+#include "engine/ui/UiEvents.h"
+#include "engine/ui/UiLayout.h"
 #include "game/state/GlobalValue.h"
 #include "tests/game/career/CareerFixture.h"
 
@@ -255,6 +258,63 @@ TEST_F(LevelSelection, PressingALevelStoresItAndOpensLoading) {
   EXPECT_EQ(Prefs::GetInt("CurrentLevel"), 4);
   EXPECT_EQ(Prefs::GetInt("Complete"), 4);
   EXPECT_EQ(GlobalValue::LevelNo(), 4);
+}
+
+TEST_F(LevelSelection, TheStripShowsTheMarkedLevelAndItsOfferAndScrollsByHand) {
+  Register("Twelve", 8, test::Replace(test::kSelection, "TOTAL", "12"));
+  std::vector<bool> eleven(12, true);
+  eleven[11] = false;
+  const auto inView = [this](const std::string& path) {
+    UiNode node;
+    EXPECT_TRUE(UiLayout::Find(Object(path), node)) << path;
+    return node.clip.Contains({node.box.x + 1, node.box.y + 1}) &&
+           node.clip.Contains({node.box.x + node.box.w - 1, node.box.y + node.box.h - 1});
+  };
+  for (const auto& [w, h] : {std::pair{1280, 720}, std::pair{800, 600}, std::pair{2520, 1080}}) {
+    SCOPED_TRACE(testing::Message() << w << "x" << h);
+    Runtime::Reset();
+    UiSettings::SetScreenSize(w, h);
+    Store({std::vector<int>(12, 3), 0, eleven, false});
+    ASSERT_NO_FATAL_FAILURE(Open("Twelve"));
+    // The level it marks and the offer beside it are whole in the view: no swipe needed.
+    EXPECT_TRUE(inView("Canvas/Scroll/Grid/11"));
+    EXPECT_TRUE(inView("Canvas/Scroll/Grid/12/Offer"));
+    Press("Canvas/Scroll/Grid/12/Offer");
+    Frames(2);
+    EXPECT_TRUE(Stored().Levels->at(11)) << "pressed without a swipe";
+  }
+  UiSettings::SetScreenSize(1280, 720);
+
+  // By hand: a drag that starts on a locked tile, the wheel, the arrow keys.
+  Runtime::Reset();
+  fs::remove(ProgressPath());
+  ASSERT_NO_FATAL_FAILURE(Open("Twelve"));
+  ScrollView& strip = *Object("Canvas/Scroll").GetComponent<ScrollView>();
+  strip.arrowStep = 150;
+  strip.SetHorizontalNormalizedPosition(0);
+  Frames(1);
+  const auto left = [this] {
+    UiNode node;
+    UiLayout::Find(Object("Canvas/Scroll/Grid"), node);
+    return node.box.x;
+  };
+  const float start = left();
+  UiNode tile;
+  ASSERT_TRUE(UiLayout::Find(Object("Canvas/Scroll/Grid/4"), tile));
+  ASSERT_FALSE(Manager().Levels[3]) << "a locked tile";
+  UiEvents::PointerDown(-1, tile.box.Center());
+  UiEvents::PointerMove(-1, tile.box.Center() + glm::vec2(-100, 0));
+  UiEvents::PointerMove(-1, tile.box.Center() + glm::vec2(-200, 0));
+  UiEvents::PointerUp(-1, tile.box.Center() + glm::vec2(-200, 0));
+  EXPECT_NEAR(left(), start - 200, 0.5f) << "the strip follows the hand";
+  EXPECT_TRUE(UiEvents::Wheel(tile.box.Center(), {0, -2}));
+  EXPECT_NEAR(left(), start - 200 - 2 * strip.wheelStep, 0.5f) << "the wheel towards the player shows more";
+  InputFeed::Key("left", true);
+  InputFeed::Key("left", false);
+  EXPECT_NEAR(left(), start - 200 - 2 * strip.wheelStep + 150, 0.5f) << "an arrow steps back";
+  for (int i = 0; i < 20; ++i) UiEvents::Wheel(tile.box.Center(), {0, -5});
+  EXPECT_FLOAT_EQ(strip.horizontalNormalizedPosition, 1) << "as far as the strip goes";
+  EXPECT_FALSE(UiEvents::Wheel({5, 5}, {0, 1})) << "no strip under the corner";
 }
 
 TEST_F(LevelSelection, TheNewestLiveManagerIsRegistered) {
