@@ -96,10 +96,12 @@ def generate(out):
 
     # The user interface. Go's bindings follow once the intro exists.
     handling = hud.handling_changer([gh("ChangeRoadGrip")], offset=(-80, -44))
+    reset = hud.hud_button("ResetBtn", "RESET", [gh("ResetCar")], (-80, -106))
     pause_button = button("PauseBtn", "II", [gh("Pause")], anchor=(0, 1), size=(64, 64), offset=(50, -44),
                           color=hud.SHADE, font=28, click_sound=False)
     # The on-screen controls cover the screen, so the buttons go over them.
-    driving = ui("HUD", stretch=True, active=False, children=[hud.drive_controls(), pause_button, handling])
+    driving = ui("HUD", stretch=True, active=False, children=[hud.drive_controls(), pause_button, handling, reset,
+                                                              hud.dash()])
     timer = hud.timer_panel()
     gate_passed = notice("GatePassed", "GATE PASSED", "Checkpoint", career.GATE_COLOUR)
     car_taken = notice("CarTaken", "PICKUP TAKEN!", "DoorOpen", career.SWAP_COLOUR)
@@ -168,7 +170,8 @@ def generate(out):
     }
     if intro:
         fields["TimeLineParent"] = ref(intro)
-    fill(game, comps=[comp("GameHandler", **fields)])
+    # Back on the road from the harbour, from below the world or off its roof, as in the city.
+    fill(game, comps=[comp("GameHandler", **fields), comp("CarRecovery", roads=ref(traffic))])
     out.scene("CareerMode", world + [ui_root, game])
 
 

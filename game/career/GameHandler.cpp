@@ -115,7 +115,11 @@ void GameHandler::PlayerInit() {
   // the cut-scene ends.
   const Levels* level = CurrentLevelEntry();
   car->SetActive(!(level && level->TimeLine));
-  if (TrafficSystem* traffic = TrafficComponent.Get()) traffic->SetPlayer(&car->transform());
+  TrackCar(*car);
+}
+
+void GameHandler::TrackCar(GameObject& car) {
+  if (TrafficSystem* traffic = TrafficComponent.Get()) traffic->SetPlayer(&car.transform());
 }
 
 void GameHandler::OnGameStart() {
@@ -161,7 +165,7 @@ void GameHandler::AfterTimeLine() {
   // The car made at creation waited hidden; a second one would take the keys beside it.
   if (GameObject* car = currentPlayerCar.Get()) {
     PlaceCarAtSpawn(*car);
-    if (TrafficSystem* traffic = TrafficComponent.Get()) traffic->SetPlayer(&car->transform());
+    TrackCar(*car);
   } else {
     PlayerInit();
     if (GameObject* spawned = currentPlayerCar.Get()) spawned->SetActive(true);
@@ -455,7 +459,15 @@ void GameHandler::ChangeCarBehvior(int b) {
 void GameHandler::FollowCar(GameObject& car) {
   if (::tarvelo::ChaseCamera* camera = ChaseCamera.Get()) camera->SetTarget(&car);
   // The traffic watches and makes way for the car the player drives, as after a dealer sale.
-  if (TrafficSystem* traffic = TrafficComponent.Get()) traffic->SetPlayer(&car.transform());
+  TrackCar(car);
+}
+
+void GameHandler::ResetCar() {
+  GameObject* car = currentPlayerCar.Get();
+  auto* kit = car ? car->GetComponent<VehicleController>() : nullptr;
+  if (!kit || kit->speed >= 20 || Time::RealTimeSinceStart() - lastReset < 2) return;
+  lastReset = Time::RealTimeSinceStart();
+  kit->ManualReset();
 }
 
 void GameHandler::afterBuyCar() {
@@ -513,7 +525,7 @@ TARVELO_REGISTER(GameHandler) {
                      Resume, Home, Restart, Rate, NextLevel, WatchVideo, DoubleReward, ConfirmKeepPlaying,
                      KeepPlaying, CancelKeepPlaying, RewardedVideoAdCompleted, WatchRewardedAd, onLevelSkip, onCoins2X,
                      SetMobileControls, ChangeRoadGrip, ChangeCarBehvior, afterBuyCar, buyCarInGamewithCoins,
-                     buyCarInGamewithAd, PrefAdd, LevelSelection, LevelUP, LevelFail);
+                     buyCarInGamewithAd, PrefAdd, LevelSelection, ResetCar, LevelUP, LevelFail);
 }
 
 }  // namespace tarvelo

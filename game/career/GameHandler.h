@@ -158,6 +158,9 @@ class GameHandler : public Component {
   void buyCarInGamewithAd();
   void PrefAdd();
   void LevelSelection();
+  // The RESET button: the car stood on its wheels where it is, as in the city: below 20 km/h
+  // and two seconds after the last reset.
+  void ResetCar();
 
   // "mm:ss" of the time left, rounded up to the next whole second.
   static std::string FormatTime(float t);
@@ -175,6 +178,8 @@ class GameHandler : public Component {
   void PlaceCarAtSpawn(GameObject& car);
   Transform* SpawnPoint() const;
   void FollowCar(GameObject& car);
+  // The traffic's player car.
+  void TrackCar(GameObject& car);
   void CalculateStats();
   void OfferKeepPlaying();
   void CloseOffer();
@@ -193,6 +198,7 @@ class GameHandler : public Component {
   Fresh<bool> offerOpen{false};
   Fresh<float> offerLeft{0};
   Fresh<int> offersMade{0};
+  Fresh<double> lastReset{-1e9};
 };
 
 }  // namespace tarvelo
