@@ -2,6 +2,7 @@
 //   openworld_frame_ratio   a headless frame with 30 traffic cars (game logic, traffic, the kit's
 //                           cars and the physics world) against raw Bullet stepping the same
 //                           world in the same run;
+//   traffic_step_200cars    a headless frame of one physics step with 200 traffic cars;
 //   openworld_startup       `tarvelo --scene "Main Scene"` from launch to the end of its first
 //                           drivable frame (window on the offscreen driver);
 //   openworld_peak_rss      the peak memory of that run;
@@ -122,6 +123,38 @@ void FrameRatio(const std::string& data) {
   std::printf("open world, %zu traffic cars, %d bodies: frame %.1f us (median %.1f), raw Bullet step %.1f us (median %.1f)\n",
               traffic->ActiveCars().size(), bullet.getNumCollisionObjects(), a, Median(ours), b, Median(raw));
   std::printf("figure openworld_frame_ratio %.2f x\n", a / b);
+  Runtime::Reset();
+}
+
+// One headless frame of one physics step with 200 traffic cars: the cars spread over a spawn
+// area that holds them all (the scene's own radius fits fewer).
+void TrafficStep(const std::string& data) {
+  Time::SetFixedDeltaTime(kStep);
+  Time::SetFixedFrameTime(kStep);
+  Runtime::Reset();
+  Application::SetDataFolder(data);
+  Random::Seed(3);
+  std::vector<std::string> errors;
+  if (!LoadSceneList(TARVELO_SOURCE_CONTENT, &errors) || !SceneManager::LoadScene("Main Scene")) return;
+  Runtime::Frame(kStep);
+  auto* traffic = FindObjectOfType<TrafficSystem>();
+  if (!traffic) return;
+  constexpr int kCars = 200;
+  traffic->maxCars = kCars;
+  traffic->SetDensity(1000);
+  traffic->maxSpawnsPerFrame = 8;
+  traffic->spawnRadius = 320;
+  traffic->despawnDistance = 360;
+  traffic->sightDistance = 340;
+  for (int i = 0; i < 600 && static_cast<int>(traffic->ActiveCars().size()) < kCars; ++i) Runtime::Frame(kStep);
+  for (int i = 0; i < 100; ++i) Runtime::Frame(kStep);
+  std::vector<double> batches;
+  for (int round = 0; round < 20; ++round) batches.push_back(BatchMicros(10, [] { Runtime::Frame(kStep); }));
+  const double best = *std::min_element(batches.begin(), batches.end());
+  std::printf("traffic: %zu cars, one step a frame: %.3f ms best batch, %.3f ms median\n", traffic->ActiveCars().size(),
+              best / 1000, Median(batches) / 1000);
+  std::printf("figure traffic_step_200cars %.3f ms\n", best / 1000);
+  std::printf("figure traffic_cars_placed %zu cars\n", traffic->ActiveCars().size());
   Runtime::Reset();
 }
 
@@ -307,6 +340,7 @@ int main() {
   const std::string data = TempDir();
   if (data.empty()) return 1;
   FrameRatio(data);
+  TrafficStep(data);
   StartupAndMemory(data);
   RenderOnTwoCores(data);  // last: it pins this process to two cores
   fs::remove_all(data);
