@@ -267,6 +267,7 @@ void GameHandler::NextLevel() {
   ButtonSound();
   LevelManger* progress = LevelManger::ins.Get();
   if (progress) progress->LevelCompleted(3);
+  Prefs::Batch next;  // the levels done and the level to play next are saved as one
   Prefs::SetInt(CareerKeys::kComplete, Prefs::GetInt(CareerKeys::kComplete, 0) + 1);
   if (progress) progress->LevelCompleteWithoutSceneChange(3);
   levelNo += 2;  // now the one-based number of the next level
