@@ -388,8 +388,11 @@ void GameController::OncarExit() {
   }
   onFoot_ = true;
   HoldWalker(false);
-  // The traffic stops for the one who walks, not for the parked car.
-  if (TrafficSystem* traffic = trafficComponent.Get(); traffic && figure) traffic->SetPlayer(&figure->transform());
+  // The traffic stops for the one who walks, and for the car left in the street.
+  if (TrafficSystem* traffic = trafficComponent.Get(); traffic && figure) {
+    traffic->SetPlayer(&figure->transform());
+    traffic->alsoStopFor = currentPlayer ? &currentPlayer->transform() : nullptr;
+  }
   OnCarExitEvent.Invoke();
 }
 
@@ -397,6 +400,7 @@ void GameController::OnCarEnter() {
   onFoot_ = false;
   if (TrafficSystem* traffic = trafficComponent.Get(); traffic && currentPlayer) {
     traffic->SetPlayer(&currentPlayer->transform());
+    traffic->alsoStopFor = nullptr;
   }
   OnCarEnterEvent.Invoke();
 }

@@ -152,6 +152,7 @@ void GameController::afterBuyCar() {
   }
   // Bought on foot, the player drives off in it too.
   onFoot_ = false;
+  if (TrafficSystem* traffic = trafficComponent.Get()) traffic->alsoStopFor = nullptr;
   OnCarEnterEvent.Invoke();
 }
 

@@ -25,7 +25,7 @@ TARVELO_REGISTER(TrafficCar) {
 }
 
 TARVELO_REGISTER(TrafficSystem) {
-  TARVELO_FIELDS(roads, carTemplates, density, maxCars, player, viewer, minSpawnDistance, spawnRadius,
+  TARVELO_FIELDS(roads, carTemplates, density, maxCars, player, alsoStopFor, viewer, minSpawnDistance, spawnRadius,
                  despawnDistance, sightDistance, behindMargin, spawnClearance, maxSpawnsPerFrame, carLength,
                  carWidth, minGap, acceleration, comfortBraking, maxBraking, turnGrip, junctionApproach,
                  stuckTime, aimDistance);
@@ -602,6 +602,9 @@ void TrafficSystem::OnFrame() {
   for (TrafficCar* c : active) state_->obstacles.push_back({c, c->transform().Position(), c->transform().Forward(), half});
   if (Transform* pl = player.Get(); pl && pl->gameObject().activeInHierarchy()) {
     state_->obstacles.push_back({nullptr, pl->Position(), pl->Forward(), half});
+  }
+  if (Transform* parked = alsoStopFor.Get(); parked && parked->gameObject().activeInHierarchy()) {
+    state_->obstacles.push_back({nullptr, parked->Position(), parked->Forward(), half});
   }
 
   UpdateJunctions(*g);

@@ -36,6 +36,7 @@ class TrafficSystem : public Component {
   float density = 4.0f;                          // cars per kilometre of lane
   int maxCars = 40;
   Handle<Transform> player;                      // the player's car, set by the game
+  Handle<Transform> alsoStopFor;                 // one more thing in the way (a parked car), or none
   Handle<Transform> viewer;                      // the camera; empty: the main camera, else the player
 
   // Where cars may appear and when they are taken away (metres).

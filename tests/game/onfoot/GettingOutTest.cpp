@@ -86,6 +86,7 @@ TEST(GettingOut, OnlyInFreeRoamAndThenBesideTheDoorUprightWithTheTrafficWatching
   EXPECT_NEAR(glm::distance(c.walker->transform().Position(), c.car->transform().TransformPoint({-2, 0, 0})), 0, 1e-4);
   EXPECT_NEAR(c.walker->transform().Up().y, 1, 1e-5) << "standing, though the car leans";
   EXPECT_EQ(c.traffic->player.Get(), &c.walker->transform());
+  EXPECT_EQ(c.traffic->alsoStopFor.Get(), &c.car->transform()) << "and for the car left in the street";
   c.world->OncarExit();
   EXPECT_EQ(c.exits, 1) << "out once";
 
@@ -93,6 +94,7 @@ TEST(GettingOut, OnlyInFreeRoamAndThenBesideTheDoorUprightWithTheTrafficWatching
   EXPECT_EQ(c.entries, 1);
   EXPECT_FALSE(c.world->OnFoot());
   EXPECT_EQ(c.traffic->player.Get(), &c.car->transform());
+  EXPECT_FALSE(c.traffic->alsoStopFor);
 }
 
 TEST(GettingOut, PausingOnFootStopsTheWalkerAndResumingLeavesTheCarParked) {
