@@ -92,9 +92,6 @@ bool InputCapture::HandleEvent(const SDL_Event& e) {
       }
       return true;
     }
-    case SDL_MOUSEWHEEL:
-      if (e.wheel.which != SDL_TOUCH_MOUSEID) Input::AddMouseScroll(e.wheel.preciseY);
-      return true;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       if (e.button.which == SDL_TOUCH_MOUSEID) return true;

@@ -31,7 +31,12 @@ void InputFeed::PointerHover(int id, glm::vec2 position) {
   UiEvents::PointerHover(id, position);
 }
 
-bool InputFeed::Wheel(glm::vec2 position, glm::vec2 notches) { return UiEvents::Wheel(position, notches); }
+bool InputFeed::Wheel(glm::vec2 position, glm::vec2 notches) {
+  // A turn the UI does not take (no scroll view under it) is the game's: an orbit camera zooms.
+  const bool taken = UiEvents::Wheel(position, notches);
+  if (!taken) Input::AddMouseScroll(notches.y);
+  return taken;
+}
 
 void InputFeed::PointerUp(int id, glm::vec2 position) {
   if (id == Input::kMouseTouchId) {

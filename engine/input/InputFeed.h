@@ -21,7 +21,8 @@ class InputFeed {
   static void PointerHover(int id, glm::vec2 position);
 
   // The mouse wheel turned by `notches` (x right, y away from the player) with the mouse at
-  // `position`: the scroll view under it turns. True when one did.
+  // `position`: the scroll view under it turns. True when one did; otherwise the game hears it
+  // (Input::MouseScroll).
   static bool Wheel(glm::vec2 position, glm::vec2 notches);
 
   // A key by name (Input::KeyName spellings). While a text field has the focus, Return ends
