@@ -52,7 +52,10 @@ def driver(car, hold_l, hold_r):
     pedals = [obj("PedalLeft", pos=_r([x - 0.1, pedal_y, pedal_z]), rot=[-25, 0, 0]),
               obj("PedalRight", pos=_r([x + 0.12, pedal_y, pedal_z]), rot=[-25, 0, 0])]
     ahead = obj("LookAhead", pos=_r([x, car["height"] / 2 + 0.4, car["length"] / 2 + 15]))
-    seated = figure.figure("Driver", tag="Driver", pos=_r([x, hy - figure.SEAT_HIP * SCALE, hz]),
+    # Each car's driver in a look of its own, the same every time.
+    rows = figure.looks()
+    dress = rows[sum(map(ord, car["name"])) % len(rows)]
+    seated = figure.figure("Driver", look_rows=[dress], tag="Driver", pos=_r([x, hy - figure.SEAT_HIP * SCALE, hz]),
                            scale=[SCALE, SCALE, SCALE], comps=[
                                figure.animator("Anim/Seated", ik=True),
                                comp("DriverAnimator"),

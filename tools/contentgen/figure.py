@@ -95,11 +95,28 @@ def humanoid(look, active=False):
 
 
 def figure(name, look_rows=None, comps=None, tag=None, pos=None, rot=None, scale=None, active=None):
-    """A figure object holding every look (one shown at a time by PassengerNPC), its animator
-    first in `comps` order after the given ones."""
-    shown = [humanoid(look) for look in (look_rows or looks())]
+    """A figure object. With several looks, one is shown at a time, drawn at random by
+    PassengerNPC (the taxi's passenger); with one, it is shown and its animator's rig (a driver,
+    the walker), so the figure draws nothing from the game's random source."""
+    rows = look_rows or looks()
+    comps = list(comps or [])
+    if len(rows) == 1:
+        shown = [humanoid(rows[0], active=True)]
+        for c in comps:
+            if c["type"] == "Animator":
+                c["fields"]["avatar"] = ref(shown[0])
+        return obj(name, tag=tag, pos=pos, rot=rot, scale=scale, active=active, children=shown, comps=comps)
+    shown = [humanoid(look) for look in rows]
     return obj(name, tag=tag, pos=pos, rot=rot, scale=scale, active=active, children=shown,
-               comps=(comps or []) + [comp("PassengerNPC", npcs=[{"gfx": ref(l), "avatar": ref(l)} for l in shown])])
+               comps=comps + [comp("PassengerNPC", npcs=[{"gfx": ref(l), "avatar": ref(l)} for l in shown])])
+
+
+def look(name):
+    """One look of the table by name."""
+    found = [row for row in looks() if row["name"] == name]
+    if not found:
+        raise GenerationError(f"tools/tables/figures.json: no look {name!r}")
+    return found[0]
 
 
 def animator(controller, ik=False):

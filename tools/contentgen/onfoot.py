@@ -23,7 +23,7 @@ def physics_layers():
 def walker(at):
     """The walking figure (inactive until the player first gets out) and its camera."""
     x, y, z = at
-    fig = figure.figure("Figure", comps=[figure.animator("Anim/Walking")])
+    fig = figure.figure("Figure", look_rows=[figure.look("Tourist")], comps=[figure.animator("Anim/Walking")])
     person = obj("Walker", tag=WALKER_TAG, layer=WALKER_LAYER, active=False, pos=[x, y, z])
     camera = obj("WalkerCamera", active=False, pos=[x, y + 2, z - 4], comps=[
         comp("Camera", farClipPlane=700),

@@ -58,6 +58,12 @@ TEST_F(PlayerCarTriggers, EveryCarIsSeenByTheTriggersThatLookForThePlayer) {
     SCOPED_TRACE(carTemplate->name);
     // Whichever collider of the car touches a trigger, its object carries the tag.
     for (Collider* c : carTemplate->GetComponentsInChildren<Collider>(true)) {
+      // Two triggers never meet, so a trigger of the car (the zone by its door, tagged for the
+      // walker) is not what the triggers that look for the player see.
+      if (c->isTrigger) {
+        EXPECT_TRUE(c->gameObject().CompareTag("CarEnter")) << c->gameObject().Path() << " is a trigger of no use";
+        continue;
+      }
       EXPECT_TRUE(c->gameObject().CompareTag("Player")) << c->gameObject().Path() << " has a collider but no tag";
     }
 
