@@ -3,9 +3,12 @@
 // IK onto the wheel's rim and the pedals, and its head turned to look ahead. The wheel turns
 // back and forth so the blend and the goals change every frame.
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <new>
 #include <vector>
 
 #include "engine/animation/Animator.h"
@@ -14,6 +17,19 @@
 #include "engine/core/Runtime.h"
 #include "engine/data/Content.h"
 #include "kits/vehicle/VehicleController.h"
+
+// Every allocation of the program is counted, so the run can say how many a frame makes.
+namespace {
+std::atomic<long> g_allocations{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -48,6 +64,8 @@ int main() {
   }
   constexpr float kDt = 1.0f / 60;
   std::vector<double> samples;
+  samples.reserve(40);
+  const long allocationsBefore = g_allocations.load();
   for (int round = 0; round < 40; ++round) {
     const auto a = Clock::now();
     for (int i = 0; i < 1000; ++i) {
@@ -58,6 +76,8 @@ int main() {
     }
     samples.push_back(std::chrono::duration<double, std::micro>(Clock::now() - a).count() / 1000);
   }
+  const long allocations = g_allocations.load() - allocationsBefore;
+  std::printf("allocations in %d frames: %ld\n", 40 * 1000, allocations);
   std::printf("figure figure_anim_ik %.2f us\n", Median(samples));
   Runtime::Reset();
   return 0;
