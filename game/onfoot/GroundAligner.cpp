@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/data/Registry.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "kits/vehicle/VehicleController.h"
 
@@ -28,14 +29,22 @@ void GroundAligner::Align(float dt) {
   if (airTime <= kAirTime) return;
   ray.origin = transform().Position();
   ray.direction = -transform().Up();
-  // The car's own colliders and triggers are no ground.
+  // A stunt track's fall zone is a trigger: over one (nothing solid before it) the car keeps
+  // its attitude. Other triggers and the car's own colliders are no ground.
+  RaycastHit first;
+  if (Physics::Raycast(ray.origin, ray.direction, kReach, Physics::kAllLayers, first, QueryTriggers::Collide,
+                       &gameObject()) &&
+      first.collider && first.collider->gameObject().CompareTag("StuntsFall")) {
+    hit = first;
+    return;
+  }
   if (!Physics::Raycast(ray.origin, ray.direction, kReach, Physics::kAllLayers, hit, QueryTriggers::Ignore,
                         &gameObject())) {
     hit = RaycastHit{};
     return;
   }
   Transform* body = Body.Get();
-  if (!body || (hit.gameObject && hit.gameObject->CompareTag("StuntsFall"))) return;
+  if (!body || (hit.collider && hit.collider->gameObject().CompareTag("StuntsFall"))) return;
   // A body that is simulated is turned in its simulated pose: the drawn one lags behind it, and
   // the physics takes a moved transform whole, so moving the drawn one would pull the car back.
   Rigidbody* rb = body->gameObject().GetComponent<Rigidbody>();

@@ -194,13 +194,21 @@ struct Flight {
 };
 
 // A car rolled 40 degrees, 10 m over a ground sloping 20 degrees (or farther, or a fall zone).
-Flight NewFlight(float height = 10, const char* groundTag = "Untagged") {
+Flight NewFlight(float height = 10, const char* groundTag = "Untagged", bool groundIsTrigger = false) {
   Runtime::NewScene("Test", 0);
   Flight f;
   f.ground = CreateObject("Ground");
   f.ground->tag = groundTag;
   f.ground->transform().SetRotation(Transform::FromEuler({0, 0, 20}));
-  f.ground->AddComponent<BoxCollider>()->size = {100, 1, 100};
+  auto* groundBox = f.ground->AddComponent<BoxCollider>();
+  groundBox->size = {100, 1, 100};
+  groundBox->isTrigger = groundIsTrigger;
+  if (groundIsTrigger) {
+    // A stunt track's fall zone: a trigger, with the sea bed further down.
+    GameObject* bed = CreateObject("SeaBed");
+    bed->transform().SetPosition({0, -20, 0});
+    bed->AddComponent<BoxCollider>()->size = {100, 1, 100};
+  }
   f.car = CreateObject("Car");
   f.car->transform().SetPositionAndRotation({0, height, 0}, Transform::FromEuler({0, 0, 40}));
   f.car->AddComponent<BoxCollider>()->size = {2, 1, 4};
@@ -245,10 +253,13 @@ TEST(GroundAligner, KeepsItsAttitudeOverAFallZoneOrNothingNearAndResetsOnTheGrou
     const char* what;
     float height;
     const char* tag;
+    bool trigger;
   };
-  const Case cases[] = {{"fall zone", 10, "StuntsFall"}, {"nothing within 50", 60, "Untagged"}};
+  const Case cases[] = {{"fall zone", 10, "StuntsFall", false},
+                        {"fall zone trigger over the sea bed", 10, "StuntsFall", true},
+                        {"nothing within 50", 60, "Untagged", false}};
   for (const Case& c : cases) {
-    Flight f = NewFlight(c.height, c.tag);
+    Flight f = NewFlight(c.height, c.tag, c.trigger);
     for (int i = 0; i < 100; ++i) Runtime::Frame(0.02);
     EXPECT_GT(f.aligner->airTime, 1.5f) << c.what;
     EXPECT_NEAR(Roll(f), 40, 1e-3) << c.what;
