@@ -146,7 +146,10 @@ def generate(out):
     if intro:
         fields["TimeLineParent"] = ref(intro)
     fill(game, comps=[comp("GameHandler", **fields)])
-    out.scene("CareerMode", world + [ui_root, game])
+    # The level events' facade, for a career opened straight away too (from the first screen's
+    # facade takes its place).
+    analytics = obj("AnalyticsEvents", comps=[comp("AnalyticsEvents")])
+    out.scene("CareerMode", world + [ui_root, game, analytics])
 
 
 if __name__ == "__main__":
