@@ -98,8 +98,8 @@ def daily_screen(modal):
         slot_refs.append({"amount": ref(amount), "picture": ref(picture_image), "tick": ref(tick),
                           "current": ref(current)})
     next_text = text("Next", "", size=(600, 34), offset=(0, -85), font=22, color="#ffffff")
-    balance = text("Balance", "Coins: 0", size=(400, 34), offset=(0, -125), font=22, bold=True, color="#ffd60a",
-                   extra=[comp("BalanceText", balance="Coins", label="Coins: ")])
+    balance = text("Balance", "Coins balance: 0", size=(400, 34), offset=(0, -125), font=22, bold=True, color="#ffd60a",
+                   extra=[comp("BalanceText", balance="Coins", label="Coins balance: ")])
     claim = button("Claim", "CLAIM", [call(screen, "DailyRewardsScreen", "Claim")], anchor=(0.5, 0), size=(240, 60),
                    offset=(0, 28), color="#2a9d8f", font=24)
     m = modal("DailyPanel", "DAILY PRIZES", (900, 500), slots + [next_text, balance, claim])
@@ -117,9 +117,9 @@ def timed_screen(modal):
     width = 190
     for n, row in enumerate(rows):
         x = (n - (len(rows) - 1) / 2) * (width + 14)
-        amount = text("Amount", f"{row['reward']} {row['unit']}", anchor=(0.5, 1), size=(width, 30), offset=(0, -105),
+        amount = text("Amount", f"{row['reward']} {row['unit']}", anchor=(0.5, 1), size=(width, 30), offset=(0, -118),
                       font=20, bold=True, color="#ffd60a")
-        picture_image = image("Picture", "#ffffff", anchor=(0.5, 1), size=(64, 64), offset=(0, -52),
+        picture_image = image("Picture", "#ffffff", anchor=(0.5, 1), size=(64, 64), offset=(0, -82),
                               sprite=PICTURES[row["unit"]])
         countdown = text("Countdown", "", anchor=(0.5, 0), size=(width, 30), offset=(0, 80), font=20)
         claim = button("Claim", "CLAIM", [call(controller, "TimedPrizeScreen", "ClaimTimedReward", n)], anchor=(0.5, 0),
@@ -139,11 +139,14 @@ def timed_screen(modal):
         text("Keys", "Keys: 0", size=(300, 34), offset=(160, -125), font=22, bold=True, color="#90e0ef",
              extra=[comp("BalanceText", balance="Keys", label="Keys: ")]),
     ]
-    result_picture = image("Picture", "#ffffff", size=(96, 96), offset=(0, 40))
-    result_text = text("Says", "", size=(460, 40), offset=(0, -30), font=28, bold=True)
-    result = image("ResultPanel", "#101722f8", size=(520, 280), active=False, children=[result_picture, result_text])
-    fill(result, children=[button("Ok", "OK", [show(result, False)], anchor=(0.5, 0), size=(160, 56), offset=(0, 22),
-                                  color="#2a9d8f")])
+    # Over the whole screen, so nothing behind it takes a press until OK.
+    result_picture = image("Picture", "#ffffff", size=(96, 96), offset=(0, 50))
+    result_text = text("Says", "", size=(460, 40), offset=(0, -20), font=28, bold=True)
+    result = image("ResultPanel", "#000000b0", stretch=True, active=False)
+    fill(result, children=[image("Box", "#101722", size=(520, 280), children=[
+        result_picture, result_text,
+        button("Ok", "OK", [show(result, False)], anchor=(0.5, 0), size=(160, 56), offset=(0, 22), color="#2a9d8f")])])
+    result.says = result_text
     m = modal("PrizesPanel", "TIMED PRIZES", (900, 500), slots + balances)
     fill(m.box, children=[button("Close", "X", [show(result, False), show(m, False)], anchor=(1, 1), size=(50, 50),
                                  offset=(-34, -34), color="#3d4a63")])

@@ -247,6 +247,7 @@ class Prizes : public GameAnalytics {
   void SetUp() override {
     GameAnalytics::SetUp();
     WallClock::FixZone(0);
+    WallClock::Hold(true);
     daily = Inactive<DailyRewards>("Daily");
     daily->rewards = {{"coins", 100, "Pictures/Coin"}, {"coins", 150, "Pictures/Coin"}};
     daily->gameObject().SetActive(true);
