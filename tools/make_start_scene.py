@@ -13,8 +13,8 @@ from contentgen import frontend
 from contentgen.objects import call, comp, fill, obj, ref, show
 from contentgen.ui import button, image, text
 
-NOTICE = ("Tarvelo keeps your settings, coins, cars and career progress on this computer, in its own "
-          "data folder, and writes a log of what it does there.")
+NOTICE = ("Tarvelo keeps your settings, coins, cars, career progress and a record of your play on this "
+          "computer, in its own data folder, and writes a log of what it does there.")
 NOTICE_MORE = "Nothing is shared with anyone. Accept to start the game."
 PRIVACY_LINK = "https://tarvelo.example.org/privacy"
 
