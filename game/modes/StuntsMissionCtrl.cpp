@@ -90,6 +90,9 @@ void StuntsMissionCtrl::SpawnPlayerCar() {
   playerId_ = known ? wanted : 0;
   GameObject* car = Instantiate(*playerVehicles[static_cast<size_t>(*playerId_)]);
   if (!car) return;
+  // The tracks' jumps are flown as the player steers them: the city's help that turns a car in
+  // the air to land on its wheels stays off here (its turn mid-flight throws the long jumps).
+  if (Component* aligner = car->GetComponentByTypeName("GroundAligner")) aligner->SetEnabled(false);
   car->SetActive(true);
   currentPlayer_ = car;
   carController_ = car->GetComponent<VehicleController>();

@@ -45,6 +45,9 @@ void GroundAligner::Align(float dt) {
   }
   Transform* body = Body.Get();
   if (!body || (hit.collider && hit.collider->gameObject().CompareTag("StuntsFall"))) return;
+  // The side of a slab or a wall is no ground to land on: turned to it the car would come down
+  // on its side.
+  if (hit.normal.y < kSteepest) return;
   // A body that is simulated is turned in its simulated pose: the drawn one lags behind it, and
   // the physics takes a moved transform whole, so moving the drawn one would pull the car back.
   Rigidbody* rb = body->gameObject().GetComponent<Rigidbody>();

@@ -20,6 +20,8 @@ class GroundAligner : public Component {
  public:
   static constexpr float kAirTime = 0.75f;
   static constexpr float kReach = 50;
+  // The least upward share of a face's normal that counts as ground (60 degrees of slope).
+  static constexpr float kSteepest = 0.5f;
 
   RaycastHit hit;
   ProbeRay ray;
