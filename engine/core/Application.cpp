@@ -16,6 +16,7 @@
 
 #include "engine/core/Handle.h"
 #include "engine/core/Log.h"
+#include "engine/core/PrivateFiles.h"
 #include "engine/core/Runtime.h"
 
 extern char** environ;
@@ -121,8 +122,8 @@ std::string Application::DataFolder() {
   std::string dir = s.dataFolder.empty() ? DefaultDataFolder() : s.dataFolder;
   while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
   std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
-  if (ec) Log::Error("Application: cannot create data folder ", dir, ": ", ec.message());
+  // The folders made for the player's data are theirs alone (0700), as the XDG rules ask.
+  if (!MakePrivateFolders(dir, ec) && ec) Log::Error("Application: cannot create data folder ", dir, ": ", ec.message());
   return dir;
 }
 
