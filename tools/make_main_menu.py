@@ -13,7 +13,7 @@ canvas's scene events when it is created, and plays the menu music.
 import math
 
 import contentgen
-from contentgen import cars, frontend, hud
+from contentgen import cars, frontend, hud, tables
 from contentgen.customization import picture
 from contentgen.objects import call, comp, copy, fill, mesh, obj, ref, show
 from contentgen.ui import button, image, pinned, slider, text, ui
@@ -23,15 +23,9 @@ SHADE = "#0d1117cc"
 PANEL = "#1b2433f2"
 MORE_LINK = "https://tarvelo.example.org"
 
-# Skin, hair, shirt and whether a cap is worn, one row per avatar.
-AVATARS = [
-    ("#f1c27d", "#3b2417", "#e63946", False),
-    ("#8d5524", "#111111", "#2a9d8f", True),
-    ("#ffdbac", "#d4a017", "#457b9d", False),
-    ("#c68642", "#4a2c1a", "#f4a261", True),
-    ("#e0ac69", "#7f1d1d", "#6a4c93", False),
-    ("#5c3a21", "#1b1b1b", "#ffc300", True),
-]
+# Skin, hair, shirt and whether a cap is worn, one row per avatar (tools/tables/menu/avatars.json).
+AVATARS = [(row["skin"], row["hair"], row["shirt"], row["cap"])
+           for row in tables.rows("menu/avatars", "avatars", ("skin", "hair", "shirt", "cap"))]
 
 
 def look_at(eye, target):

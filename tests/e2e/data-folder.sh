@@ -10,18 +10,19 @@ status=0
 fail() { echo "$*" >&2; status=1; }
 
 printf 'pref-set PlayerName text "Ana Lee"\npref-set PlayerAge int 31\n' >"$work/profile.play"
-(umask 000 && HOME="$work/home" XDG_DATA_HOME= "$tarvelo" --headless --script "$work/profile.play" >"$work/run.out" 2>&1) ||
+(umask 000 && HOME="$work/home" XDG_DATA_HOME= XDG_STATE_HOME= "$tarvelo" --headless --script "$work/profile.play" >"$work/run.out" 2>&1) ||
   fail "the profile run failed: $(cat "$work/run.out")"
-data=$work/home/.local/share/tarvelo
-for folder in "$work/home/.local" "$work/home/.local/share" "$data"; do
+local_=$work/home/.local
+for folder in "$local_" "$local_/share" "$local_/share/tarvelo" "$local_/state" "$local_/state/tarvelo"; do
   [ "$(stat -c %a "$folder")" = 700 ] || fail "$folder is $(stat -c %a "$folder"), not 700"
 done
-for file in "$data"/*; do
+[ -e "$local_/share/tarvelo/prefs.db" ] && [ -e "$local_/state/tarvelo/tarvelo.log" ] || fail "no store or no log was made"
+for file in "$local_"/share/tarvelo/* "$local_"/state/tarvelo/*; do
   [ "$(stat -c %a "$file")" = 600 ] || fail "$file is $(stat -c %a "$file"), not 600"
 done
 
 mkdir -p "$work/checker"
-HOME="$work/checker" XDG_DATA_HOME= "$tarvelo" --check-content >"$work/check.out" 2>&1 ||
+HOME="$work/checker" XDG_DATA_HOME= XDG_STATE_HOME= "$tarvelo" --check-content >"$work/check.out" 2>&1 ||
   fail "the content check failed: $(cat "$work/check.out")"
 left=$(find "$work/checker" -mindepth 1)
 [ -z "$left" ] || fail "--check-content wrote into the data folder: $left"
