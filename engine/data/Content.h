@@ -25,7 +25,7 @@ constexpr int kMaxObjectDepth = 128;
 constexpr size_t kMaxObjectsPerFile = 100000;
 constexpr int kMaxTemplateNesting = 128;
 // The most bytes one content file may have (the biggest scene has well under 1 MB).
-constexpr size_t kMaxContentFileBytes = 8u << 20;
+constexpr size_t kMaxContentFileBytes = 4u << 20;
 // The most objects the templates loaded at one time may hold together: templates stay loaded
 // once used, so this bounds what any run of scenes, and the content check, builds from them.
 constexpr size_t kMaxTemplateObjects = 250000;

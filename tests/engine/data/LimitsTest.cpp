@@ -214,7 +214,7 @@ TEST(ContentLimits, OnlyRegularFilesWithinTheCapAreRead) {
     const char* name;
     const char* why;
   } cases[] = {
-      {"Big", "more than the 8 MB a content file may have"},
+      {"Big", "more than the 4 MB a content file may have"},
       {"Pipe", "is a pipe, not a file"},
       {"Zero", "is a device, not a file"},
       {"Folder", "is a folder, not a file"},
