@@ -74,6 +74,8 @@ void ContentLibrary::Clear() {
   templates_.clear();
   sizes_.clear();
   templateObjects_ = 0;
+  building_ = 0;
+  budgetSpent_ = false;
 }
 
 size_t ContentLibrary::TemplateCount() const {
@@ -120,9 +122,10 @@ GameObject* ContentLibrary::Template(std::string_view name, std::vector<std::str
     if (why != "missing") Report({path + ": cannot read the template: " + why}, errors);
     return nullptr;
   }
-  if (templateObjects_ >= templateObjectLimit_) {
-    Report({path + ": not loaded: the templates loaded already hold " + std::to_string(templateObjects_) +
-            " objects, the most they may hold together is " + std::to_string(templateObjectLimit_)},
+  if (templateObjects_ >= templateObjectLimit_ || budgetSpent_) {
+    Report({path + ": not loaded: the templates " + (budgetSpent_ ? "would hold" : "loaded already hold") + " more than " +
+            std::to_string(templateObjectLimit_ - 1) + " objects, the most they may hold together is " +
+            std::to_string(templateObjectLimit_)},
            errors);
     return nullptr;
   }
@@ -216,6 +219,16 @@ const void* ContentLibrary::Resource(std::string_view name, std::type_index type
   if (actualType) *actualType = it != resources_.end() && it->second->type ? it->second->type->name : std::string();
   if (!info || info->type != type) return nullptr;
   return it->second->object.get();
+}
+
+bool ContentLibrary::ReserveTemplateObjects(size_t objects) {
+  if (templateObjects_ + building_ + objects > templateObjectLimit_) {
+    // Spent: the next templates are refused unread, not each built up to the budget in turn.
+    budgetSpent_ = true;
+    return false;
+  }
+  building_ += objects;
+  return true;
 }
 
 ContentLibrary::TemplateSize ContentLibrary::SizeOf(const GameObject* root) const {

@@ -2,6 +2,7 @@
 // The content folder: the scene list (scenes.json), scene files (scenes/), template files
 // (templates/) and resources (resources/). Templates and resources are loaded on first use and
 // kept until the content folder changes or the runtime is reset.
+#include <algorithm>
 #include <iosfwd>
 #include <map>
 #include <memory>
@@ -26,9 +27,10 @@ constexpr size_t kMaxObjectsPerFile = 100000;
 constexpr int kMaxTemplateNesting = 128;
 // The most bytes one content file may have (the biggest scene has well under 1 MB).
 constexpr size_t kMaxContentFileBytes = 4u << 20;
-// The most objects the templates loaded at one time may hold together: templates stay loaded
-// once used, so this bounds what any run of scenes, and the content check, builds from them.
-constexpr size_t kMaxTemplateObjects = 250000;
+// The most objects the templates loaded at one time may hold together, counted as they are
+// built: templates stay loaded once used, so this bounds what any run of scenes, and the
+// content check, builds from them (the real ones hold about 5000).
+constexpr size_t kMaxTemplateObjects = 50000;
 
 class ContentLibrary {
  public:
@@ -62,6 +64,11 @@ class ContentLibrary {
   // sets another): a template is not loaded once they hold as many.
   size_t TemplateObjectLimit() const { return templateObjectLimit_; }
   void SetTemplateObjectLimit(size_t limit) { templateObjectLimit_ = limit; }
+  // For the loader: whether a template is being built now, and the objects its build takes of
+  // the templates' budget (false when that would pass it) and gives back when it ends.
+  bool LoadingTemplate() const { return loadingTemplates_ > 0; }
+  bool ReserveTemplateObjects(size_t objects);
+  void ReleaseTemplateObjects(size_t objects) { building_ -= std::min(objects, building_); }
   // Loads a resource of whatever type its file names; null (with messages) when it does not load.
   const TypeInfo* ResourceType(std::string_view name, std::vector<std::string>* errors);
   // The name of a template root or a loaded resource; empty when it is neither.
@@ -89,6 +96,8 @@ class ContentLibrary {
   int loadingTemplates_ = 0;  // templates being loaded inside one another now
   size_t objectLimit_ = kMaxObjectsPerFile;
   size_t templateObjects_ = 0;  // objects of every template loaded now
+  size_t building_ = 0;         // objects of the templates being built now
+  bool budgetSpent_ = false;    // a template went past the budget: no more are loaded
   size_t templateObjectLimit_ = kMaxTemplateObjects;
 };
 

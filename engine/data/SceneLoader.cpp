@@ -29,7 +29,19 @@ bool IsIdentity(const Transform& t) {
 class TreeLoader {
  public:
   TreeLoader(ContentLibrary& content, std::string file, Scene& scene, std::vector<std::string>& errors)
-      : content_(content), file_(std::move(file)), scene_(scene), errors_(errors), before_(errors.size()) {}
+      : content_(content),
+        file_(std::move(file)),
+        scene_(scene),
+        errors_(errors),
+        before_(errors.size()),
+        forTemplate_(content.LoadingTemplate()) {}
+  // What a template's build reserved of the templates' budget goes back; a template that
+  // loads is counted as held by the library instead.
+  ~TreeLoader() {
+    if (forTemplate_) content_.ReleaseTemplateObjects(objects_);
+  }
+  TreeLoader(const TreeLoader&) = delete;
+  TreeLoader& operator=(const TreeLoader&) = delete;
 
   void LoadRoots(const JsonValue& doc) {
     if (!doc.is_object()) {
@@ -223,15 +235,22 @@ class TreeLoader {
 
   // Counts objects against the file's limit; past it nothing more is built (and the one
   // object that went over is the one reported).
+  // A template's objects count against the budget of all templates as they are built, so no
+  // template, however its copies nest, builds past it.
   bool Count(size_t more) {
-    if (objects_ + more <= content_.ObjectLimit()) {
+    if (objects_ + more <= content_.ObjectLimit() && (!forTemplate_ || content_.ReserveTemplateObjects(more))) {
       objects_ += more;
       return true;
     }
+    overBudget_ = objects_ + more <= content_.ObjectLimit();
     full_ = true;
     return false;
   }
   std::string TooMany() const {
+    if (overBudget_) {
+      return "the templates would hold more than " + std::to_string(content_.TemplateObjectLimit()) +
+             " objects together";
+    }
     return "the file expands to more than " + std::to_string(content_.ObjectLimit()) + " objects";
   }
 
@@ -328,6 +347,8 @@ class TreeLoader {
   GameObject* holder_ = nullptr;
   size_t objects_ = 0;
   bool full_ = false;  // the object limit was reached: nothing more is built
+  bool forTemplate_ = false;  // building a template: its objects count against the templates' budget
+  bool overBudget_ = false;   // the templates' budget, not the file's limit, was reached
   static constexpr float kObjectShare = 0.7f;
   bool pausable_ = false;  // a scene file's own loader, never a template's
   size_t total_ = 0;       // objects the file writes out (template copies count as one)

@@ -183,16 +183,21 @@ TEST(ContentLimits, TheLoadedTemplatesTogetherStayWithinOneBudget) {
                                       group + "]}}]}]}");
   content.Write("scenes.json", R"({"scenes": [{"name": "S", "file": "scenes/S.json"}]})");
   ContentLibrary library(content.Dir());
-  library.SetTemplateObjectLimit(50);  // 20 objects each: the third brings the loaded ones to 60
+  library.SetTemplateObjectLimit(50);  // 20 objects each: the third would bring them to 60
   Scene scene("S", 0);
   std::vector<std::string> errors;
   EXPECT_FALSE(LoadSceneFile(library, content.Path("scenes/S.json"), scene, errors));
-  const std::string all = Joined(errors);
-  EXPECT_NE(all.find(content.Path("templates/Big3.json") +
-                     ": not loaded: the templates loaded already hold 60 objects, the most they may hold together is 50"),
+  std::string all = Joined(errors);
+  EXPECT_NE(all.find(content.Path("templates/Big2.json") + ": Big/Part9: the templates would hold more than 50 objects together"),
             std::string::npos)
       << all;
-  EXPECT_EQ(library.TemplateCount(), 3u);
+  // Once one went past the budget, the next are refused before their files are read, so a
+  // scene naming many is not built up to the budget again and again.
+  EXPECT_NE(all.find(content.Path("templates/Big3.json") +
+                     ": not loaded: the templates would hold more than 49 objects, the most they may hold together is 50"),
+            std::string::npos)
+      << all;
+  EXPECT_EQ(library.TemplateCount(), 2u);
   library.Clear();
   EXPECT_NE(library.Template("Big5", nullptr), nullptr) << "cleared, the library has its whole budget again";
   Runtime::Reset();
