@@ -30,7 +30,7 @@ constexpr size_t kMaxContentFileBytes = 4u << 20;
 // The most objects the templates loaded at one time may hold together, counted as they are
 // built: templates stay loaded once used, so this bounds what any run of scenes, and the
 // content check, builds from them (the real ones hold about 5000).
-constexpr size_t kMaxTemplateObjects = 50000;
+constexpr size_t kMaxTemplateObjects = 20000;
 
 class ContentLibrary {
  public:
