@@ -293,7 +293,9 @@ void AdStageView::OnFrame() {
       static_cast<float>(UiSettings::ScreenWidth()), static_cast<float>(UiSettings::ScreenHeight()));
   const float grow = scale > 0 && scale < 1 ? 1 / scale : 1;
   for (auto& [name, slot] : s.slots) {
-    if (GameObject* o = slot.object.Get()) Rect(*o).size = slot.placement.size * grow;
+    if (GameObject* o = slot.object.Get()) {
+      Rect(*o).size = slot.placement.keepScreenSize ? slot.placement.size * grow : slot.placement.size;
+    }
   }
 }
 

@@ -23,7 +23,10 @@ class GameObject;
 struct AdSlotPlacement {
   glm::vec2 anchor{1, 1};  // a corner or edge point of the screen, as a fraction
   glm::vec2 offset{0, 0};  // canvas units from it
-  glm::vec2 size{320, 50}; // canvas units; never drawn smaller than this many screen pixels
+  glm::vec2 size{320, 50}; // canvas units
+  // Banners are never drawn smaller than their size in screen pixels; a medium rectangle scales
+  // with the canvas, as the screens that leave room for it do.
+  bool keepScreenSize = true;
 };
 
 struct FullScreenAdSpec {
