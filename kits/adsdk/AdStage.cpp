@@ -164,16 +164,17 @@ void AdStage::ShowSlot(const std::string& slot, const AdSlotPlacement& placement
 }
 
 void AdStage::HideSlot(const std::string& slot) {
-  StageState& s = Stage();
-  auto found = s.slots.find(slot);
-  if (found == s.slots.end()) return;
-  DestroyNow(found->second.object);
-  s.slots.erase(found);
+  // Kept, switched off, so a script can tell it is hidden; the next show makes it anew.
+  auto found = Stage().slots.find(slot);
+  if (found == Stage().slots.end()) return;
+  if (GameObject* o = found->second.object.Get()) o->SetActive(false);
 }
 
 bool AdStage::SlotVisible(const std::string& slot) {
   auto found = Stage().slots.find(slot);
-  return found != Stage().slots.end() && found->second.object.Get() != nullptr;
+  if (found == Stage().slots.end()) return false;
+  GameObject* o = found->second.object.Get();
+  return o && o->activeSelf();
 }
 
 void AdStage::OpenFullScreen(FullScreenAdSpec spec) {
@@ -182,7 +183,7 @@ void AdStage::OpenFullScreen(FullScreenAdSpec spec) {
   GameObject& o = Element(Canvas(), "FullScreen");
   Rect(o).SetStretch();
   Image* shade = o.AddComponent<Image>();
-  shade->color = Color{0.04f, 0.05f, 0.08f, 0.96f};  // takes every press: nothing behind is reached
+  shade->color = Color{0.04f, 0.05f, 0.08f, 0.85f};  // takes every press: nothing behind is reached
   GameObject& creative = Element(o, "Creative");
   Rect(creative).size = {760, 480};
   Rect(creative).offset = {0, -10};

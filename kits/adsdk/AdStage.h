@@ -4,7 +4,8 @@
 // its changes to the main thread first.
 //
 //   AdCanvas/<slot>                banner and medium-rectangle slots, named by their SDK
-//                                  (e.g. "MediationBanner", "DirectMRec"); a press is a click
+//                                  (e.g. "MediationBanner", "DirectMRec"); a press is a click;
+//                                  switched off while hidden
 //   AdCanvas/FullScreen            the interstitial or rewarded video on show; it takes every
 //                                  press. Children: Creative (a press is a click), Close,
 //                                  Countdown, TestAd
