@@ -10,6 +10,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/data/Registry.h"
+#include "engine/input/Input.h"
 #include "engine/input/InputFeed.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -37,9 +38,30 @@ struct StageState {
   bool earned = false;
   Handle<GameObject> page;
   std::function<void()> onPageClose;
+  bool padWasDown = false;
 };
 
+
 StageState& Stage() { return ResettingStatic<StageState>(); }
+
+// Keys and a gamepad close what is on top, as its close button would: Escape or Return, the
+// gamepad's B or A (on the press, not while held).
+bool ClosePressed() {
+  StageState& s = Stage();
+  const bool pad = Input::GetGamepadButton("b") || Input::GetGamepadButton("a");
+  const bool padPressed = pad && !s.padWasDown;
+  s.padWasDown = pad;
+  return Input::GetKeyDown("escape") || Input::GetKeyDown("return") || padPressed;
+}
+
+void PressClose(GameObject* owner) {
+  GameObject* close = nullptr;
+  for (size_t i = 0; owner && i < owner->transform().ChildCount(); ++i) {
+    GameObject& c = owner->transform().Child(i)->gameObject();
+    if (c.name == "Close") close = &c;
+  }
+  if (Button* b = close ? close->GetComponent<Button>() : nullptr) b->Click();  // only when shown
+}
 
 GameObject* Child(GameObject& parent, const std::string& name) {
   for (size_t i = 0; i < parent.transform().ChildCount(); ++i) {
@@ -274,6 +296,7 @@ bool AdStage::AdvertiserPageOpen() { return Stage().page.Get() != nullptr; }
 
 void AdStageView::OnFrame() {
   StageState& s = Stage();
+  if (ClosePressed()) PressClose(s.page.Get() ? s.page.Get() : s.fullScreen.Get());
   if (GameObject* full = s.fullScreen.Get()) {
     const double shown = Time::RealTimeSinceStart() - s.openedAt;
     if (GameObject* close = Child(*full, "Close"); close && !close->activeSelf()) {

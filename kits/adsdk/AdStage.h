@@ -10,6 +10,8 @@
 //                                  press. Children: Creative (a press is a click), Close,
 //                                  Countdown, TestAd
 //   AdCanvas/AdvertiserPage        the page a banner's click opens; its Close ends it
+// Escape or Return, or a gamepad's B or A, presses the close button of what is on top once it
+// shows.
 #include <functional>
 #include <string>
 
