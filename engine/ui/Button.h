@@ -31,6 +31,7 @@ class Button : public Component, public UiPointerTarget {
 
   bool AcceptsPointer() const override { return interactable; }
   bool KeepsDrag() const override { return false; }
+  bool TakesFocus() const override { return interactable; }
   void OnPointerDown(const PointerEvent&) override { pressed_ = true; }
   void OnPointerUp(const PointerEvent&, bool over) override;
   void OnPointerCancel() override { pressed_ = false; }
