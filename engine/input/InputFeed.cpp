@@ -58,6 +58,7 @@ bool FocusKey(const std::string& key) {
   if (key == "left" || key == "dpleft") return UiFocus::Step(UiFocus::Move::Left);
   if (key == "right" || key == "dpright") return UiFocus::Step(UiFocus::Move::Right);
   if (key == "return" || key == "space" || key == "pad-a") return UiFocus::Press();
+  if (key == "escape" || key == "pad-b") return UiFocus::Cancel();
   return false;
 }
 
@@ -93,7 +94,7 @@ void InputFeed::GamepadButton(std::string_view name, bool down) {
   Input::SetGamepadButton(name, down);
   if (!down || wasDown || UiEvents::Focused()) return;
   const std::string button(name);
-  RouteToUi(button == "a" ? "pad-a" : button);
+  RouteToUi(button == "a" ? "pad-a" : button == "b" ? "pad-b" : button);
 }
 
 void InputFeed::Text(const std::string& typed) { UiEvents::TypeText(typed); }

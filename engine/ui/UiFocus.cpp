@@ -207,6 +207,22 @@ bool UiFocus::Press() {
   return true;
 }
 
+bool UiFocus::Cancel() {
+  if (CarHasKeys()) return false;
+  // The last one drawn is on the topmost panel.
+  const Reachable* top = nullptr;
+  std::vector<Reachable> cancels;
+  for (const UiNode& node : UiLayout::Collect()) {
+    UiPointerTarget* target = OwnTarget(*node.object);
+    if (Reachable r; target && target->Cancels() && ReachableAt(node, target, r)) cancels.push_back(r);
+  }
+  if (!cancels.empty()) top = &cancels.back();
+  if (!top) return false;
+  UiEvents::PointerDown(kKeysPointer, top->centre);
+  UiEvents::PointerUp(kKeysPointer, top->centre);
+  return true;
+}
+
 void UiFocus::Hide() { F().shown = false; }
 
 GameObject* UiFocus::Focused() {

@@ -27,6 +27,9 @@ class UiFocus {
   // Presses the focused element; when none is shown, shows the focus instead. False when the
   // keys are the car's or nothing can be pressed.
   static bool Press();
+  // Escape or a gamepad's B: presses the close (Button::cancel) of the topmost panel that
+  // has one and can be pressed. False when there is none or the keys are the car's.
+  static bool Cancel();
   // A pointer was used: the focus hides until the next key.
   static void Hide();
 

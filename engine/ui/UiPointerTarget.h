@@ -26,6 +26,8 @@ class UiPointerTarget {
   virtual bool KeepsDrag() const { return true; }
   // Whether the keyboard's and gamepad's focus can land here and press it (buttons, tabs).
   virtual bool TakesFocus() const { return false; }
+  // A panel's close, which Escape presses.
+  virtual bool Cancels() const { return false; }
   // A driving control: while one can be pressed, the arrows, space and A drive the car.
   virtual bool DrivesWithKeys() const { return false; }
   virtual void OnPointerDown(const PointerEvent&) {}

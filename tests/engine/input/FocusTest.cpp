@@ -126,12 +126,36 @@ TEST(Focus, ReturnSpaceAndPadAPressOnceAndAClickHidesIt) {
   EXPECT_EQ(clicks, 3);
 }
 
+TEST(Focus, EscapeClosesThePanelOnTopOnly) {
+  GameObject* canvas = MakeCanvas();
+  int outer = 0, inner = 0;
+  GameObject* settings = Place(canvas, "Settings", {0.5f, 0.5f}, {900, 600});
+  settings->AddComponent<Image>();
+  MakeButton(settings, "Close", {0.9f, 0.9f}, &outer)->cancel = true;
+  GameObject* confirm = Place(canvas, "Confirm", {0.5f, 0.5f}, {400, 300});
+  confirm->AddComponent<Image>();
+  Button* no = MakeButton(confirm, "No", {0.5f, 0.2f}, &inner);
+  no->cancel = true;
+  no->onClick.AddListener([confirm] { confirm->SetActive(false); });
+  Tap("escape");
+  EXPECT_EQ(inner, 1);
+  EXPECT_EQ(outer, 0);
+  InputFeed::GamepadButton("b", true);
+  InputFeed::GamepadButton("b", false);
+  EXPECT_EQ(outer, 1) << "then the panel beneath";
+  settings->SetActive(false);
+  Tap("escape");
+  EXPECT_EQ(outer + inner, 2) << "no close left to press";
+}
+
 TEST(Focus, ADrivingControlKeepsTheKeysForTheCar) {
   GameObject* canvas = MakeCanvas();
   int clicks = 0;
   MakeButton(canvas, "Pause", {0.9f, 0.9f}, &clicks);
   Place(canvas, "Throttle", {0.9f, 0.2f}, {120, 120})->AddComponent<DriveButton>();
-  for (const char* key : {"down", "tab", "return", "space"}) Tap(key);
+  Button* close = MakeButton(canvas, "Close", {0.1f, 0.9f}, &clicks);
+  close->cancel = true;
+  for (const char* key : {"down", "tab", "return", "space", "escape"}) Tap(key);
   InputFeed::GamepadButton("dpdown", true);
   InputFeed::GamepadButton("a", true);
   EXPECT_EQ(FocusedName(), "none");
