@@ -33,15 +33,16 @@ def notice(name, label, sfx, colour):
 
 def pause_menu(gh):
     """Resume, restart, home, rate, give up (the level ends as failed) and the control chooser."""
-    rate = button("Rate", "RATE US", [gh("Rate")], offset=(-180, -120), size=(260, 56), color="#ffc300",
+    # Between the top row and the control chooser; the volume sliders below, as in the city.
+    rate = button("Rate", "RATE US", [gh("Rate")], offset=(-180, 98), size=(240, 50), color="#ffc300",
                   click_sound=False)
-    give_up = button("GiveUp", "GIVE UP", [gh("Resume"), gh("CancelKeepPlaying")], offset=(180, -120),
-                     size=(260, 56), color="#e76f51", click_sound=False)
-    note = text("GiveUpNote", "Giving up ends the level as failed.", offset=(0, -190), size=(600, 40), font=20,
+    give_up = button("GiveUp", "GIVE UP", [gh("Resume"), gh("CancelKeepPlaying")], offset=(180, 98),
+                     size=(240, 50), color="#e76f51", click_sound=False)
+    note = text("GiveUpNote", "Giving up ends the level as failed.", offset=(0, -254), size=(600, 30), font=18,
                 color="#adb5bd")
     return hud.pause_menu(resume=[gh("Resume")], restart=[gh("Restart")], home=[gh("Home")],
                           choose_controls=lambda n: [gh("SetMobileControls", n)], extra=[rate, give_up, note],
-                          restart_active=True, volumes=False, click_sound=False)
+                          restart_active=True, volumes=True, click_sound=False)
 
 
 def keep_playing_offer(gh, seconds):
@@ -159,6 +160,7 @@ def generate(out):
         "eventSuccess": [show(driving, False), show(timer, False), show(won), show(coins)],
         "txtLevelFailTotalCoins": ref(coins), "timeText": ref(timer.text),
         "imgCtrls": [ref(c) for c in pause.controls],
+        "sliderGlobalVol": ref(pause.master), "sliderMusicVol": ref(pause.music), "sliderSoundVol": ref(pause.sound),
         "OnCarBuyEvent": [show(car_taken)],
         "grip": ref(handling.grip), "drift": ref(handling.drift),
         "ChaseCamera": ref(camera),
