@@ -9,7 +9,7 @@ run shows the one being played, and the next level is played by loading the scen
 import random
 
 import contentgen
-from contentgen import career, cars, city, hud
+from contentgen import ads, career, cars, city, hud
 from contentgen.objects import call, comp, fill, obj, ref, show
 from contentgen.ui import button, canvas, image, panel, text, ui
 
@@ -76,15 +76,18 @@ def result_screens(gh):
     won = career.result_screen("LevelComplete", "LEVEL COMPLETE", "#2a9d8f", button_row([
         ("Home", "HOME", [gh("Home")], "#6c757d", False),
         ("Restart", "RESTART", [gh("Restart")], "#2d7dd2", False),
-        # Until rewarded videos exist the doubling is credited at once.
-        ("Double", "COINS x2", [gh("onCoins2X")], "#ffc300", True),
+        # The doubling is credited at once, then a video shows (ShowRewardedAd below).
+        ("Double", "COINS x2", [], "#ffc300", True),
         ("Next", "NEXT", [gh("NextLevel")], "#2a9d8f", False),
     ]))
+    ads.reward_button(next(b for b in won["children"] if b["name"] == "Double"), [gh("onCoins2X")])
     failed = career.result_screen("LevelFailed", "LEVEL FAILED", "#e63946", button_row([
         ("Home", "HOME", [gh("Home")], "#6c757d", False),
         ("Skip", "SKIP TO LEVELS", [gh("onLevelSkip")], "#ffc300", True),
         ("Restart", "RETRY", [gh("Restart")], "#2a9d8f", False),
     ]))
+    for screen in (won, failed):
+        ads.interstitial_on_open(screen)
     return won, failed, career.coins_line()
 
 
@@ -103,6 +106,7 @@ def generate(out):
     # The on-screen controls cover the screen, so the buttons go over them.
     driving = ui("HUD", stretch=True, active=False, children=[hud.drive_controls(), pause_button, handling, reset,
                                                               hud.dash()])
+    ads.banner_marker(driving)
     timer = hud.timer_panel()
     gate_passed = notice("GatePassed", "GATE PASSED", "Checkpoint", career.GATE_COLOUR)
     car_taken = notice("CarTaken", "PICKUP TAKEN!", "DoorOpen", career.SWAP_COLOUR)
