@@ -13,6 +13,7 @@
 #include <backends/imgui_impl_sdl.h>
 
 #include "app/WindowLayer.h"
+#include "app/window/GlProfile.h"
 #include "app/window/GlUtil.h"
 #include "app/window/NoticeRenderer.h"
 #include "engine/core/Log.h"
@@ -35,8 +36,10 @@ GameWindow* g_current = nullptr;
 // page by page at the next frame, a fifth of the frame's time. Keeping a generous top of the
 // heap costs nothing on a GPU driver.
 void KeepFreedHeap() {
+#ifdef __GLIBC__
   mallopt(M_TRIM_THRESHOLD, 256 << 20);
   mallopt(M_TOP_PAD, 64 << 20);
+#endif
 }
 
 }  // namespace
@@ -51,9 +54,7 @@ bool GameWindow::Open(const WindowMode& mode, std::string& error) {
     return false;
   }
   SDL_InitSubSystem(SDL_INIT_SENSOR);  // optional: most desktops have none
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  gl::RequestContext();
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   mode_ = mode;
@@ -83,7 +84,7 @@ bool GameWindow::Open(const WindowMode& mode, std::string& error) {
   io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
   ui_.LoadFonts();
   ImGui_ImplSDL2_InitForOpenGL(window_, context_);
-  ImGui_ImplOpenGL3_Init("#version 330 core");
+  ImGui_ImplOpenGL3_Init(gl::ShaderVersion());
   ImGui_ImplOpenGL3_CreateFontsTexture();
   imgui_ = true;
 
