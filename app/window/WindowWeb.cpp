@@ -6,6 +6,7 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <cmath>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -39,12 +40,33 @@ struct PageLoop {
   long frames = 0;
 };
 
-// The browser's accelerometer with gravity, in g, as the desktop's sensor path reads SDL's.
+// The browser's accelerometer with gravity, in g, as the desktop's sensor path reads SDL's; the
+// browser reports it along the phone's own axes, the game wants the screen's (x to the right,
+// y up), so a phone turned to landscape has its reading turned with it.
+// (emscripten 3.1.6 never fills in supportedFields: a reading the browser lacks comes as NaN.)
 EM_BOOL OnDeviceMotion(int, const EmscriptenDeviceMotionEvent* e, void*) {
-  if (!(e->supportedFields & EMSCRIPTEN_DEVICE_MOTION_EVENT_SUPPORTS_ACCELERATION_INCLUDING_GRAVITY)) return EM_FALSE;
-  Input::SetAcceleration({static_cast<float>(e->accelerationIncludingGravityX / kStandardGravity),
-                          static_cast<float>(e->accelerationIncludingGravityY / kStandardGravity),
-                          static_cast<float>(e->accelerationIncludingGravityZ / kStandardGravity)});
+  const double x = e->accelerationIncludingGravityX;
+  const double y = e->accelerationIncludingGravityY;
+  const double z = e->accelerationIncludingGravityZ;
+  if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) return EM_FALSE;
+  const int angle = EM_ASM_INT({
+    const a = (screen.orientation && screen.orientation.angle) || window.orientation || 0;
+    return ((a % 360) + 360) % 360;
+  });
+  double sx = x;
+  double sy = y;
+  if (angle == 90) {
+    sx = -y;
+    sy = x;
+  } else if (angle == 180) {
+    sx = -x;
+    sy = -y;
+  } else if (angle == 270) {
+    sx = y;
+    sy = -x;
+  }
+  Input::SetAcceleration({static_cast<float>(sx / kStandardGravity), static_cast<float>(sy / kStandardGravity),
+                          static_cast<float>(z / kStandardGravity)});
   return EM_FALSE;
 }
 
