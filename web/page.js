@@ -67,6 +67,41 @@ Module.tarveloPage = {
   },
 };
 
+// The phone's keyboard for the game's text fields: a hidden input (index.html) focused inside
+// the touch that lands on a field, its typing handed to the game. Keys with a meaning of their
+// own (Backspace, Enter) reach the game as key presses; typed characters only as text.
+Module.tarveloKeyboard = function () {
+  var keyboard = document.getElementById('keyboard');
+  var canvas = Module.canvas;
+  if (!keyboard || !canvas) return;
+  canvas.addEventListener('touchend', function (e) {
+    var t = e.changedTouches[0];
+    if (!t || !Module.calledRun) return;
+    var box = canvas.getBoundingClientRect();
+    var ratio = canvas.width / box.width;
+    var x = (t.clientX - box.left) * ratio;
+    var y = canvas.height - (t.clientY - box.top) * ratio;
+    if (Module.ccall('tarvelo_text_field_at', 'number', ['number', 'number'], [x, y])) {
+      keyboard.value = '';
+      keyboard.focus();
+    } else if (document.activeElement === keyboard) {
+      keyboard.blur();
+    }
+  });
+  keyboard.addEventListener('keypress', function (e) { e.stopPropagation(); });
+  keyboard.addEventListener('input', function (e) {
+    if (e.data && (e.inputType === 'insertText' || e.inputType === 'insertCompositionText' || !e.inputType)) {
+      Module.ccall('tarvelo_type', null, ['string'], [e.data]);
+    }
+    keyboard.value = '';
+  });
+  // A field the game let go of (Enter, a tap elsewhere) closes the keyboard.
+  setInterval(function () {
+    if (Module.calledRun && document.activeElement === keyboard && !Module.ccall('tarvelo_typing', 'number', [], [])) keyboard.blur();
+  }, 250);
+};
+if (typeof document !== 'undefined') Module.tarveloKeyboard();
+
 if (typeof window !== 'undefined') {
   window.addEventListener('pagehide', function () {
     Module.tarveloPage.persist();

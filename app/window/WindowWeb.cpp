@@ -6,6 +6,7 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 #include <memory>
@@ -32,6 +33,10 @@ std::vector<WindowLayer*>& WindowLayers();
 namespace {
 
 constexpr double kStandardGravity = 9.80665;
+// The 3D scene's pixels a phone's browser draws in a frame's budget (measured on software GL,
+// the slowest the game meets): a phone's screen at its full pixel ratio has ten times as many.
+// The interface is drawn at the full size all the same.
+constexpr double kScenePixelBudget = 250000;
 
 struct PageLoop {
   Options options;
@@ -123,6 +128,10 @@ int RunWindowed(const Options& options, PlayScript* script) {
     std::cerr << error << std::endl;
     delete loop;
     return 2;
+  }
+  if (options.renderScale <= 0 && !Prefs::HasKey(kRenderScaleKey)) {
+    const double pixels = static_cast<double>(loop->window.Width()) * loop->window.Height();
+    loop->window.SetRenderScale(static_cast<float>(std::min(1.0, std::sqrt(kScenePixelBudget / pixels))));
   }
   loop->window.SetIgnoreFocus(true);  // a page keeps running in its tab; hiding it pauses the loop
   if (Audio::Silent()) InstallAudioBackend(false);
