@@ -79,10 +79,16 @@ install_web_packages() {
 build_web() {
   local prefix
   prefix=$(tools/web/build-libs.sh)
+  # Libraries of other versions: CMake's cache still names the old ones, and every object was
+  # built against them.
+  if [ -d build-web ] && [ "$(cat build-web/web-prefix 2>/dev/null)" != "$prefix" ]; then
+    rm -rf build-web
+  fi
   # emscripten's JavaScript optimiser needs acorn from Debian's node folder.
   export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
   configure build-web -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/WebToolchain.cmake" -DTARVELO_WEB_PREFIX="$prefix" \
     -DCMAKE_BUILD_TYPE=Release -DTARVELO_WERROR=ON -DTARVELO_BENCH=OFF
+  echo "$prefix" >build-web/web-prefix
   say "building for the browser (build-web/)"
   cmake --build build-web -j "$JOBS"
 }
@@ -142,6 +148,15 @@ cmd_bench() {
     say "$(basename "$bench")"
     "$bench" | tee -a "$figures"
   done
+  # The browser build's figures: headless Chromium on SwiftShader, on two cores where the
+  # machine has them (TARVELO_WEB_CORES picks others, e.g. 13,14).
+  install_web_packages
+  build_web
+  say "the browser build (headless Chromium)"
+  local cores=${TARVELO_WEB_CORES:-0,1}
+  local pin=()
+  command -v taskset >/dev/null && [ "$(nproc)" -ge 2 ] && pin=(taskset -c "$cores")
+  "${pin[@]}" tests/web/run-browser.sh build-web/page tests/web/bench.js "$PWD/build-web/page" | tee -a "$figures"
   say "figures"
   # Google Benchmark may leave a colour code in front of the line that follows its table.
   sed 's/\x1b\[[0-9;]*m//g' "$figures" | grep -a '^figure ' || true
