@@ -6,6 +6,7 @@
 #   ./tarvelo.sh fuzz SECONDS          fuzz every reader of outside data, SECONDS each
 #   ./tarvelo.sh stress [KILLS]        kill the game at random moments, check nothing is lost
 #   ./tarvelo.sh soak MINUTES          random play through every scene, memory sampled
+#   ./tarvelo.sh tsan                  the tests of the threaded parts under ThreadSanitizer
 #   ./tarvelo.sh web [--no-serve] [--host ADDR] [--port N]
 #                                      build the game for the browser (build-web/), serve it
 set -euo pipefail
@@ -133,9 +134,35 @@ cmd_test() {
     ctest --test-dir build-asan -j "$JOBS" --output-on-failure || status=1
   say "tests"
   ctest --test-dir build -j "$JOBS" --output-on-failure || status=1
+  build_tsan
+  run_tsan || status=1
   say "tests of the browser build (under node, and in headless Chromium)"
   ctest --test-dir build-web -j "$JOBS" --output-on-failure || status=1
   exit $status
+}
+
+# The parts that run on more than one thread: the background scene build, the main-thread queue
+# and the log (engine/core), the settings store (engine/prefs), the audio mixer (kits/audio), the
+# analytics sinks and dependency check (kits/analyticsdk).
+TSAN_TEST_DIRS="engine/core;engine/prefs;kits/audio;kits/analyticsdk"
+TSAN_TARGETS=(test_engine_core test_engine_prefs test_kits_audio test_kits_analyticsdk)
+
+build_tsan() {
+  configure build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVELO_TSAN=ON -DTARVELO_WERROR=ON \
+    -DTARVELO_BENCH=OFF "-DTARVELO_TEST_DIRS=$TSAN_TEST_DIRS"
+  say "building the threaded parts' tests with ThreadSanitizer (build-tsan/)"
+  cmake --build build-tsan -j "$JOBS" --target "${TSAN_TARGETS[@]}"
+}
+
+run_tsan() {
+  say "tests of the threaded parts with ThreadSanitizer"
+  TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ctest --test-dir build-tsan -j "$JOBS" --output-on-failure
+}
+
+cmd_tsan() {
+  install_packages
+  build_tsan
+  run_tsan
 }
 
 cmd_bench() {
@@ -205,9 +232,10 @@ case "${1:-}" in
   fuzz) shift; cmd_fuzz "$@" ;;
   stress) shift; cmd_stress "$@" ;;
   soak) shift; cmd_soak "$@" ;;
+  tsan) shift; cmd_tsan ;;
   web) shift; cmd_web "$@" ;;
   *)
-    echo "usage: ./tarvelo.sh play|test|bench|fuzz SECONDS|stress [KILLS]|soak MINUTES|web [--no-serve] [--host ADDR]" >&2
+    echo "usage: ./tarvelo.sh play|test|bench|fuzz SECONDS|stress [KILLS]|soak MINUTES|tsan|web [--no-serve] [--host ADDR]" >&2
     exit 2
     ;;
 esac

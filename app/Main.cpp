@@ -21,22 +21,38 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/prefs/StorageFaults.h"
 #include "game/career/ProgressFile.h"
+#include "kits/adsdk/LocalSdkBase.h"
 
 namespace fs = std::filesystem;
 using namespace tarvelo;
 
+namespace tarvelo {
+// The commit the build was made from (a file the build writes).
+const char* BuildCommit();
+}  // namespace tarvelo
+
 namespace {
 
-// --content, then $TARVELO_CONTENT, then a content folder beside or above the executable.
+// The folder the running binary is in, wherever it was started from.
+fs::path ExecutableFolder(const char* argv0) {
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) exe = fs::weakly_canonical(fs::path(argv0), ec);
+  return exe.parent_path();
+}
+
+// --content, then $TARVELO_CONTENT, then the content installed beside the binary (PREFIX/bin and
+// PREFIX/share/tarvelo), then, for a binary in its build folder, the source tree's.
 std::string FindContent(const Options& options, const char* argv0) {
   if (!options.contentDir.empty()) return options.contentDir;
   if (const char* env = std::getenv("TARVELO_CONTENT")) return env;
   std::error_code ec;
-  const fs::path exe = fs::weakly_canonical(fs::path(argv0), ec).parent_path();
-  for (const fs::path& candidate : {exe / "content", exe.parent_path() / "content"}) {
+  const fs::path exe = ExecutableFolder(argv0);
+  for (const fs::path& candidate : {exe / "content", (exe / TARVELO_INSTALLED_CONTENT).lexically_normal()}) {
     if (fs::exists(candidate / "scenes.json", ec)) return candidate.string();
   }
-  return TARVELO_SOURCE_CONTENT;
+  if (fs::equivalent(exe, TARVELO_BUILD_DIR, ec)) return TARVELO_SOURCE_CONTENT;
+  return (exe / TARVELO_INSTALLED_CONTENT).lexically_normal().string();
 }
 
 // --print-progress: the file as one line, or why it cannot be read (exit 2).
@@ -53,16 +69,26 @@ int PrintProgress(const std::string& path) {
 
 int Run(const Options& options, const char* argv0) {
   if (!options.dataDir.empty()) Application::SetDataFolder(options.dataDir);
+  if (const std::string problem = Application::FolderProblem(); !problem.empty()) {
+    std::cerr << problem << "\n";
+    return 2;
+  }
   StoreTrace::SetEnabled(options.traceStores);
   if (!options.storageFault.empty()) {
     StorageFaults::Kind fault = StorageFaults::Kind::None;
     StorageFaults::Parse(options.storageFault, fault);
     StorageFaults::Set(fault);
   }
-  Log::OpenFile(Application::DataFolder() + "/tarvelo.log");
+  Log::OpenFile(Application::StateFolder() + "/tarvelo.log");
   Application::SetHeadless(options.headless);
   SetUpSound(options.headless);
-  if (options.seed) Random::Seed(*options.seed);
+  if (options.seed) {
+    Random::Seed(*options.seed);
+    LocalSdkBase::SeedAll(*options.seed);
+  }
+  // The ad SDKs answer on their own threads; a headless frame waits for what fell due, so a
+  // run repeats.
+  LocalSdkBase::SetThreading(SdkWorker::Mode::Threaded, options.headless);
 
   const std::string content = FindContent(options, argv0);
   if (options.checkContent) {
@@ -132,7 +158,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (options.version) {
-    std::cout << "tarvelo " << TARVELO_VERSION << "\n";
+    std::cout << "tarvelo " << TARVELO_VERSION << " (commit " << BuildCommit() << ")\n";
     return 0;
   }
   if (!options.printProgress.empty()) return PrintProgress(options.printProgress);

@@ -1,5 +1,6 @@
 #pragma once
-// Command-line options of the tarvelo executable.
+// Command-line options of the tarvelo executable. One table (OptionTable) parses them and writes
+// both --help and the options table of docs/guide.md, so the two cannot disagree.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -30,8 +31,28 @@ struct Options {
   bool realTime = false;     // a headless run keeps to the clock: one fixed frame time per frame
 };
 
-// Returns false with a message for an unknown option or a bad value.
+// One option: its name, the word for its value (empty for a switch), its default and what it
+// does. Apply stores a value (already checked to be present) or says why it is wrong.
+struct OptionInfo {
+  const char* name;
+  const char* alias;  // a short form, or empty
+  const char* value;
+  const char* fallback;
+  const char* help;
+  bool (*apply)(Options& options, const std::string& value, std::string& error);
+};
+
+// Every option, in the order --help lists them.
+const std::vector<OptionInfo>& OptionTable();
+
+// The shortest fixed frame time --fixed-dt takes: `wait N` then lasts at most N / kMinFixedDt
+// frames.
+inline constexpr float kMinFixedDt = 0.001f;
+
+// Returns false with a message for an unknown option or a bad value (the caller exits 2).
 bool ParseOptions(const std::vector<std::string>& args, Options& options, std::string& error);
 std::string UsageText();
+// The same table as Markdown rows, as docs/guide.md holds it.
+std::string OptionsMarkdown();
 
 }  // namespace tarvelo

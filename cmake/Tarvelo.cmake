@@ -16,6 +16,12 @@ if(TARVELO_SANITIZE)
   target_link_options(tarvelo_options INTERFACE -fsanitize=address,undefined)
 endif()
 
+# ThreadSanitizer (./tarvelo.sh tsan): the tests of the parts that run on more than one thread.
+if(TARVELO_TSAN)
+  target_compile_options(tarvelo_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+  target_link_options(tarvelo_options INTERFACE -fsanitize=thread)
+endif()
+
 # The heavy third-party headers nearly every file includes, parsed once for the whole build:
 # one precompiled header shared by every module, one more by every test (the tests compile
 # with GoogleTest's definitions). Off with -DTARVELO_PCH=OFF.

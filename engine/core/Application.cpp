@@ -47,13 +47,35 @@ AppState& App() {
   return *state;
 }
 
-std::string DefaultDataFolder() {
-  const char* xdg = std::getenv("XDG_DATA_HOME");
-  // The base directory spec ignores relative values.
+// $VARIABLE/tarvelo, else $HOME/underHome/tarvelo; empty when neither is an absolute path (the
+// base directory rules ignore relative values).
+std::string XdgFolder(const char* variable, const char* underHome) {
+  const char* xdg = std::getenv(variable);
   if (xdg && xdg[0] == '/') return std::string(xdg) + "/tarvelo";
   const char* home = std::getenv("HOME");
-  if (home && home[0] != '\0') return std::string(home) + "/.local/share/tarvelo";
-  return "tarvelo-data";
+  if (home && home[0] == '/') return std::string(home) + "/" + underHome + "/tarvelo";
+  return {};
+}
+
+std::string DefaultDataFolder() { return XdgFolder("XDG_DATA_HOME", ".local/share"); }
+std::string DefaultStateFolder() { return XdgFolder("XDG_STATE_HOME", ".local/state"); }
+
+// Made with its parents on first use; no trailing slash.
+std::string Prepared(std::string dir, const char* what) {
+  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec) Log::Error("Application: cannot create ", what, " folder ", dir, ": ", ec.message());
+  return dir;
+}
+
+// Only code that never asked FolderProblem gets here (the game refuses to start first): a
+// private folder of the temporary folder, never the working folder.
+std::string Unplaced(const char* what) {
+  std::error_code ec;
+  const auto dir = std::filesystem::temp_directory_path(ec) / ("tarvelo-" + std::to_string(getuid()) + "-" + what);
+  Log::Error("Application: no ", what, " folder (HOME is not set); using ", dir.string());
+  return dir.string();
 }
 
 std::string SchemeOf(std::string_view url) {
@@ -96,11 +118,24 @@ int MeasuredSystemMemoryMB() {
 std::string Application::DataFolder() {
   const auto& s = App();
   std::string dir = s.dataFolder.empty() ? DefaultDataFolder() : s.dataFolder;
-  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
-  std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
-  if (ec) Log::Error("Application: cannot create data folder ", dir, ": ", ec.message());
-  return dir;
+  return Prepared(dir.empty() ? Unplaced("data") : dir, "data");
+}
+
+std::string Application::StateFolder() {
+  const auto& s = App();
+  std::string dir = s.dataFolder.empty() ? DefaultStateFolder() : s.dataFolder;
+  return Prepared(dir.empty() ? Unplaced("state") : dir, "state");
+}
+
+std::string Application::FolderProblem() {
+  if (!App().dataFolder.empty()) return {};
+  if (DefaultDataFolder().empty()) {
+    return "no folder for the saves: neither XDG_DATA_HOME nor HOME is set to an absolute path; set one or pass --data-dir DIR";
+  }
+  if (DefaultStateFolder().empty()) {
+    return "no folder for the log: neither XDG_STATE_HOME nor HOME is set to an absolute path; set one or pass --data-dir DIR";
+  }
+  return {};
 }
 
 void Application::SetDataFolder(const std::string& dir) { App().dataFolder = dir; }

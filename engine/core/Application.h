@@ -22,7 +22,14 @@ class Application {
   // The persistent data folder: $XDG_DATA_HOME/tarvelo, else $HOME/.local/share/tarvelo, unless
   // SetDataFolder chose another (--data-dir). Created on first use; no trailing slash.
   static std::string DataFolder();
+  // The folder of the log: $XDG_STATE_HOME/tarvelo, else $HOME/.local/state/tarvelo, or the
+  // folder SetDataFolder chose (--data-dir keeps everything in one place). Created on first use.
+  static std::string StateFolder();
   static void SetDataFolder(const std::string& dir);
+  // Why the default folders cannot be found (neither the XDG variable nor HOME is set to an
+  // absolute path), or empty when they can. The game refuses to start rather than scatter the
+  // player's files in whatever folder it was started from.
+  static std::string FolderProblem();
 
   // The application's identifier, as the store knows it ("market://details?id=" + Identifier()).
   static const std::string& Identifier();

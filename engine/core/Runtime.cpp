@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/MainThreadQueue.h"
 #include "engine/core/RuntimeInternal.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -155,6 +156,8 @@ void Runtime::Frame(double realDt) {
   auto& s = State();
   EnsureScenes();
   Time::BeginFrame(realDt);
+  // What other threads handed over since the last frame, before any hook sees this one.
+  MainThreadQueue::Drain();
   RunFirstFrames();
   RunPhysics();
   RunFirstFrames();

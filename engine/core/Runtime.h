@@ -1,6 +1,6 @@
 #pragma once
 // The frame loop. One frame runs, in this order:
-//   first-frame hooks of new components, physics steps (fixed step, scaled time) with their
+//   actions other threads posted (MainThreadQueue), first-frame hooks of new components, physics steps (fixed step, scaled time) with their
 //   contacts, first-frame hooks again, every-frame hooks, routines, after-frame hooks,
 //   end-of-frame routines, deferred destroys, a pending scene load.
 #include <cstdint>

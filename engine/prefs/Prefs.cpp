@@ -15,6 +15,7 @@
 #include <system_error>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 #include <variant>
 
 #include "engine/core/Application.h"
@@ -69,6 +70,8 @@ struct Store {
   bool detached = false;
   bool movedAside = false;
   bool checkpointWarned = false;
+  // Batches alive now: while any is, writes wait in memory and are saved as one at its end.
+  int batches = 0;
   std::thread::id owner;
   int pauseListener = 0;
   int quitListener = 0;
@@ -396,6 +399,7 @@ void LeaveTrouble(Store& s) {
   s.troubleDetail.clear();
   Log::Info("Prefs: settings saved again to ", s.path);
   Notices::Show("Settings are saved again.");
+  Prefs::SavedAgainEvent().Invoke();
 }
 
 // ---- writing ----
@@ -493,9 +497,9 @@ void Reconnect(Store& s) {
   }
 }
 
-// Saves what is pending now: after a write, and at Save().
+// Saves what is pending now: after a write, and at Save(); inside a batch, at its end.
 void Sync(Store& s) {
-  if (!s.Pending()) return;
+  if (!s.Pending() || s.batches > 0) return;
   Reconnect(s);
   if (Flush(s)) LeaveTrouble(s);
 }
@@ -546,6 +550,8 @@ std::vector<StoredEntry> Entries() {
 }();
 
 }  // namespace
+
+SceneEvent<>& Prefs::SavedAgainEvent() { return ResettingStatic<SceneEvent<>>(); }
 
 int Prefs::GetInt(std::string_view key, int def) {
   const int* v = Find<int>(key);
@@ -665,7 +671,10 @@ bool Prefs::Open(const std::string& path) {
 void Prefs::Close() {
   Store& s = S();
   if (!s.open) return;
+  // Closing ends what a batch holds so far: it is saved now, as one, rather than lost.
+  const int held = std::exchange(s.batches, 0);
   Save();
+  s.batches = held;
   Runtime::PauseEvent().RemoveListener(s.pauseListener);
   Runtime::QuitEvent().RemoveListener(s.quitListener);
   s.CloseDatabase();
@@ -680,6 +689,16 @@ void Prefs::Close() {
   s.checkpointWarned = false;
   s.open = false;
 }
+
+Prefs::Batch::Batch() { ++Ready().batches; }
+
+Prefs::Batch::~Batch() {
+  Store& s = S();
+  assert(s.batches > 0 && "a batch ended twice");
+  if (s.batches > 0 && --s.batches == 0 && s.open) Sync(s);
+}
+
+bool Prefs::InBatch() { return S().batches > 0; }
 
 bool Prefs::IsOpen() { return S().open; }
 const std::string& Prefs::Path() { return S().path; }

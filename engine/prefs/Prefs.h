@@ -21,11 +21,17 @@
 //   player is told once (a notice and a log line) that changes cannot be saved and why.
 //   When the stored values could not be read at all, this run's changes are never written
 //   over them.
+// - One player action that changes several keys (a purchase: the coins and what was bought)
+//   holds a Prefs::Batch while it writes them: the writes made while any batch is alive are
+//   committed together, in one transaction, when the last one ends, so the file has all of
+//   them or none (a kill, a full disk). Reads inside the batch already see the new values.
 // - Main thread only (checked in debug builds). Runtime::Reset closes the store, so the next use
 //   opens the one in the data folder of that moment.
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "engine/core/SceneEvent.h"
 
 namespace tarvelo {
 
@@ -60,6 +66,24 @@ class Prefs {
   static bool CanSave();
   // Keys changed or removed whose change is not in the file yet.
   static std::vector<std::string> UnsavedKeys();
+  // Fired when writes reach the file again after they could not (room came back, the folder
+  // is writable again), so the game's other files can try their unsaved writes then.
+  static SceneEvent<>& SavedAgainEvent();
+
+  // Writes made while one is alive are saved as one, when the outermost ends:
+  //
+  //   { Prefs::Batch purchase;  SetTotalCoins(coins - price);  StoreBought(car); }
+  //
+  // Batches nest; Save() and the pause and quit events wait for the outermost to end.
+  class Batch {
+   public:
+    Batch();
+    ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+  };
+  // Whether a batch is alive now.
+  static bool InBatch();
 };
 
 }  // namespace tarvelo

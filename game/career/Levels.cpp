@@ -70,6 +70,7 @@ void Levels::InitializeIcons() {
 
 void Levels::Play() {
   const int n = LevelNumberOf(gameObject());
+  Prefs::Batch choice;  // the level chosen is saved under its three keys at once
   Prefs::SetInt(CareerKeys::kCurrentLevel, n);
   GlobalValue::SetLevelNo(Prefs::GetInt(CareerKeys::kCurrentLevel, 1));
   Prefs::SetInt(CareerKeys::kComplete, n);

@@ -34,6 +34,7 @@ void SaveLook(const std::string& prefKey, int wheel, int spoiler, int color, int
   const float suspensionRear = car.RearRightWheel().suspensionDistance;
   const float camberFront = car.FrontRightWheel().camber;
   const float camberRear = car.RearRightWheel().camber;
+  Prefs::Batch look;  // a look is never saved half old, half new
   Prefs::SetInt(Key(prefKey, LookKeys::kSelectedWheel), wheel);
   Prefs::SetInt(Key(prefKey, LookKeys::kSelectedSpoiler), spoiler);
   Prefs::SetInt(Key(prefKey, LookKeys::kSelectedColor), color);

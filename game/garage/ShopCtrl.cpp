@@ -192,6 +192,7 @@ void ShopCtrl::Buy() {
   // A car takes more coins than its price: the balance must stay above 0.
   if (GlobalValue::TotalCoins() > car.price) {
     SoundManager::Ins()->PlaySoundFX("Buy");
+    Prefs::Batch purchase;  // the coins and the car are saved as one
     GlobalValue::SetTotalCoins(GlobalValue::TotalCoins() - car.price);
     StoreBought(car);
   } else if (GameObject* panel = buyNotEnough.Get()) {

@@ -1,6 +1,7 @@
 // The garage's part side: the lists of colours, rim colours, wheels and spoilers with their
 // previews and purchases, the suspension and camber sliders, the plate and the close-ups.
 #include "engine/core/GameObject.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/render/Text3D.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
@@ -182,6 +183,7 @@ void ShopCtrl::BuyOptions(bool isPurchased) {
 void ShopCtrl::BuyItem() {
   // A part takes no more than its price: the whole balance will do.
   if (GlobalValue::TotalCoins() >= clickedItem.price) {
+    Prefs::Batch purchase;  // the coins, the part and the look it makes are saved as one
     GlobalValue::SetTotalCoins(GlobalValue::TotalCoins() - clickedItem.price);
     SoundManager::Ins()->PlaySoundFX("Buy");
     Show(buyItemUI, false);
@@ -197,8 +199,11 @@ void ShopCtrl::BuyItemByWatchVideo() {
   // The part first: a video that cannot be shown takes nothing back.
   SoundManager::Ins()->PlaySoundFX("Buy");
   Show(buyItemUI, false);
-  StoreBought(clickedItem);
-  SaveBoughtItem();
+  {
+    Prefs::Batch gift;  // the part and the look it makes are saved as one
+    StoreBought(clickedItem);
+    SaveBoughtItem();
+  }
   if (AdsManager::Instance) AdsManager::Instance->ShowRewardedVideoAd({});
 }
 

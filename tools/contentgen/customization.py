@@ -6,6 +6,8 @@ ever appended.
 """
 import math
 
+from . import tables
+from .files import GenerationError
 from .objects import comp, mesh, obj, template_ref
 
 RIM_PAINT = "Materials/Rim"          # every player car's rims and every catalogue wheel's face
@@ -18,17 +20,16 @@ WHEEL_RADIUS = 0.36
 TRIM = "#1b1b1e"
 CHROME = "#c9ced6"
 
-# Body colours after each car's own first one: name, colour, price.
-BODY_COLOURS = [
-    ("Snow", "#f1f3f5", 0), ("Graphite", "#3d434b", 0), ("Silver", "#aeb6bf", 200),
-    ("Racing Red", "#d62828", 400), ("Ocean", "#1f6feb", 600), ("Lime", "#80c341", 800),
-    ("Sunset", "#f77f00", 1000), ("Violet", "#7b2cbf", 1400), ("Teal", "#0f9d8a", 1800),
-    ("Gold", "#d4a017", 2400), ("Pink", "#ff5d8f", 3000), ("Midnight", "#14213d", 2000),
-]
-RIM_COLOURS = [
-    ("Silver", "#c0c6cc", 0), ("Gunmetal", "#4a4e54", 0), ("Black", "#16181b", 200), ("White", "#f4f4f4", 300),
-    ("Bronze", "#9c6b30", 600), ("Gold", "#d8b14a", 800), ("Red", "#c1121f", 1200), ("Blue", "#2667ff", 1500),
-]
+# Body colours after each car's own first one, and the rim colours: name, colour, price
+# (tools/tables/garage/paints.json).
+def _paints(key):
+    rows = tables.rows("garage/paints", key, ("name", "colour", "price"))
+    return [(row["name"], row["colour"], row["price"]) for row in rows]
+
+
+BODY_COLOURS = _paints("body")
+RIM_COLOURS = _paints("rims")
+PALETTE_SIZE = tables.load("garage/paints")["paletteSize"]
 
 
 def paint(colour, gloss=0.75, metallic=0.3):
@@ -49,10 +50,10 @@ def _colour_entry(key, colour, price):
 
 
 def body_palette(car):
-    """The car's own colour first, then the common ones it does not already have (12 in all)."""
+    """The car's own colour first, then the common ones it does not already have (PALETTE_SIZE)."""
     entries = [_colour_entry(f"Paint_{car['name']}_00", car["colour"], 0)]
     for name, colour, price in BODY_COLOURS:
-        if len(entries) == 12:
+        if len(entries) == PALETTE_SIZE:
             break
         if colour.lower() == car["colour"].lower():
             continue
@@ -101,17 +102,9 @@ def wheel_template(w, radius=WHEEL_RADIUS, name=None, stock_paint=None):
     return obj(name or f"Wheel_{w['name']}", children=[obj("Rim", children=rim_children), tyre])
 
 
-# name, price, spokes, extra look
-WHEEL_ROWS = [
-    {"name": "Steelie", "price": 0, "spokes": 8, "spokeWidth": 0.03, "spokeColour": "#5a5f66", "hub": "#5a5f66"},
-    {"name": "Star", "price": 400, "spokes": 5, "spokeWidth": 0.07},
-    {"name": "Mesh", "price": 900, "spokes": 12, "spokeWidth": 0.025, "turn": 15},
-    {"name": "Turbine", "price": 1500, "spokes": 7, "spokeWidth": 0.09, "spokeColour": "#2b2f36", "turn": 10},
-    {"name": "Offroad", "price": 2200, "spokes": 6, "spokeWidth": 0.08, "spokeColour": "#2b2f36",
-     "size": 1.12, "width": 0.3},
-    {"name": "Race", "price": 3000, "spokes": 10, "spokeWidth": 0.04, "spokeColour": "#e63946", "size": 1.04,
-     "width": 0.27},
-]
+# The wheels on sale: name, price, spokes and the rest of their look (tools/tables/garage/wheels.json).
+WHEEL_ROWS = tables.rows("garage/wheels", "wheels", ("name", "price", "spokes"),
+                         ("spokeWidth", "spokeColour", "hub", "turn", "size", "width"))
 
 
 def wheel_template_name(row):
@@ -143,18 +136,27 @@ def _stands(gap, height, y, z=0.0, lean=0.0):
                 comps=[mesh("Box", TRIM)]) for n, x in enumerate((-gap / 2, gap / 2))]
 
 
-SPOILER_ROWS = [
-    {"name": "Lip", "price": 0,
-     "parts": lambda: [_wing(1.3, 0.16, 0.04, 0.03, 0.0, -8)]},
-    {"name": "Ducktail", "price": 600,
-     "parts": lambda: [_wing(1.4, 0.3, 0.06, 0.06, 0.02, -14)] + _stands(0.9, 0.06, 0.02)},
-    {"name": "Wing", "price": 1400,
-     "parts": lambda: [_wing(1.5, 0.3, 0.05, 0.28, -0.05, -6)] + _stands(1.0, 0.26, 0.13, -0.02)},
-    {"name": "GT", "price": 3000,
-     "parts": lambda: [_wing(1.75, 0.38, 0.05, 0.42, -0.12, -10)] + _stands(0.7, 0.4, 0.2, -0.06, 12)
-     + [obj(f"Plate{n}", pos=[x, 0.42, -0.12], scale=[0.03, 0.16, 0.42], comps=[mesh("Box", TRIM)])
-        for n, x in enumerate((-0.875, 0.875))]},
-]
+# Each spoiler's shape; its price is tools/tables/garage/spoilers.json's.
+_SPOILER_PARTS = {
+    "Lip": lambda: [_wing(1.3, 0.16, 0.04, 0.03, 0.0, -8)],
+    "Ducktail": lambda: [_wing(1.4, 0.3, 0.06, 0.06, 0.02, -14)] + _stands(0.9, 0.06, 0.02),
+    "Wing": lambda: [_wing(1.5, 0.3, 0.05, 0.28, -0.05, -6)] + _stands(1.0, 0.26, 0.13, -0.02),
+    "GT": lambda: [_wing(1.75, 0.38, 0.05, 0.42, -0.12, -10)] + _stands(0.7, 0.4, 0.2, -0.06, 12)
+    + [obj(f"Plate{n}", pos=[x, 0.42, -0.12], scale=[0.03, 0.16, 0.42], comps=[mesh("Box", TRIM)])
+       for n, x in enumerate((-0.875, 0.875))],
+}
+
+
+def _spoiler_rows():
+    rows = tables.rows("garage/spoilers", "spoilers", ("name", "price"))
+    for row in rows:
+        if row["name"] not in _SPOILER_PARTS:
+            raise GenerationError(f"tools/tables/garage/spoilers.json: no shape for spoiler {row['name']!r}")
+        row["parts"] = _SPOILER_PARTS[row["name"]]
+    return rows
+
+
+SPOILER_ROWS = _spoiler_rows()
 
 
 def spoiler_template_name(row):

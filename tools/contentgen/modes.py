@@ -7,7 +7,7 @@ district is the south-west corner of the grid, closed off by road blocks in the 
 """
 import math
 
-from . import cars, city
+from . import cars, city, tables
 from . import customization as cz
 from .files import GenerationError
 from .objects import box, call, comp, fill, mesh, obj, ref
@@ -17,11 +17,8 @@ from .ui import button, image, text, ui
 
 # Levels: rides, and the radii (metres) inside which points near the car are preferred. The
 # grid is about 450 m across: a pickup is a block or three away, a drop-off a few more.
-TAXI_LEVELS = [
-    {"totalPassengers": 1, "pickDist": 120, "dropDist": 220},
-    {"totalPassengers": 2, "pickDist": 150, "dropDist": 250},
-    {"totalPassengers": 4, "pickDist": 150, "dropDist": 250},
-]
+# Passengers and distances of each taxi level (tools/tables/modes/taxi_levels.json).
+TAXI_LEVELS = tables.rows("modes/taxi_levels", "levels", ("totalPassengers", "pickDist", "dropDist"))
 
 # Bays by (road, block, side): pickups on north-south roads, drop-offs on east-west roads, in
 # the middle of the block `block`, on the kerb `side` (-1 west or south, +1 east or north).
@@ -299,7 +296,8 @@ def parking_hud(parking):
 
 # The district: roads 0 to 2 each way, the grid's south-west corner.
 DISTRICT_ROADS = (0, 1, 2)
-RIVAL_SPEEDS = {"RivalA": 62, "RivalB": 70}   # km/h: one can be beaten, two make a race
+# The rivals' speeds in km/h (tools/tables/modes/rivals.json): one can be beaten, two make a race.
+RIVAL_SPEEDS = {row["name"]: row["speed"] for row in tables.rows("modes/rivals", "rivals", ("name", "speed"))}
 
 
 def drift_cones():

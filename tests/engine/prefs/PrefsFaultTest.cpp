@@ -246,5 +246,68 @@ TEST_F(PrefsFaultTest, ADamagedStoreInAReadOnlyFolderIsLeftAlone) {
   EXPECT_FALSE(AnythingMovedAside());
 }
 
+// A batch is one write: a kill inside it leaves none of its keys, a kill after it all of them,
+// and on a disk with only a little room it is in the file wholly or not at all.
+TEST_F(PrefsFaultTest, ABatchIsSavedWhollyOrNotAtAll) {
+  for (const bool killInside : {true, false}) {
+    SCOPED_TRACE(killInside ? "killed inside the batch" : "killed after it");
+    Empty();
+    StoreValues(false);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      Prefs::Open(DbPath());
+      {
+        Prefs::Batch purchase;
+        Prefs::SetInt("currency", 1);
+        {
+          Prefs::Batch look;  // nested: saved with the outer one
+          Prefs::SetInt("Coupe", 1);
+        }
+        if (Prefs::GetInt("currency") != 1 || !Prefs::InBatch()) _exit(4);
+        if (killInside) kill(getpid(), SIGKILL);
+      }
+      kill(getpid(), SIGKILL);
+      _exit(3);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+    ASSERT_TRUE(Prefs::Open(DbPath()));
+    EXPECT_EQ(Prefs::GetInt("currency"), killInside ? 1500 : 1);
+    EXPECT_EQ(Prefs::GetInt("Coupe"), killInside ? 0 : 1);
+    EXPECT_EQ(Prefs::HasKey("Coupe"), !killInside);
+    Prefs::Close();
+  }
+
+  const std::string text(700, 'p');
+  int whole = 0;
+  int absent = 0;
+  for (int64_t room = 0; room <= 12 * 1024; room += 256) {
+    SCOPED_TRACE("room " + std::to_string(room));
+    Empty();
+    StoreValues(false);
+    ASSERT_TRUE(Prefs::Open(DbPath()));
+    StorageFaults::SetFreeBytes(room);
+    {
+      Prefs::Batch purchase;
+      Prefs::SetInt("currency", 1);
+      for (int i = 0; i < 6; ++i) Prefs::SetString("Part" + std::to_string(i), text);
+    }
+    Prefs::Close();  // the room never came back: what is not in the file is gone
+    StorageFaults::Set(Fault::None);
+    ASSERT_TRUE(Prefs::Open(DbPath()));
+    int present = 0;
+    for (int i = 0; i < 6; ++i) present += Prefs::GetString("Part" + std::to_string(i)) == text ? 1 : 0;
+    const bool paid = Prefs::GetInt("currency") == 1;
+    EXPECT_TRUE((paid && present == 6) || (!paid && present == 0 && Prefs::GetInt("currency") == 1500))
+        << "paid " << paid << ", parts " << present;
+    (paid ? whole : absent) += 1;
+    Prefs::Close();
+  }
+  EXPECT_GT(whole, 0);
+  EXPECT_GT(absent, 0);
+}
+
 }  // namespace
 }  // namespace tarvelo

@@ -37,6 +37,12 @@ class GarageContent : public ::testing::Test {
     Runtime::Frame(1.0f / 60);
     ASSERT_TRUE(SceneManager::LastErrors().empty()) << SceneManager::LastErrors().front();
   }
+  // A table the catalogues are generated from (tools/tables/garage/NAME.json): what the content
+  // must hold follows the tables, so a catalogue that grows or shrinks on purpose needs no edit here.
+  static Json Table(const std::string& name) {
+    std::ifstream file(std::string(std::getenv("TARVELO_SOURCE_DIR")) + "/tools/tables/garage/" + name + ".json");
+    return Json::parse(file);
+  }
   void TearDown() override {
     Runtime::Reset();
     Prefs::Close();
@@ -73,7 +79,7 @@ TEST_F(GarageContent, EachGarageCarIsItsCarListEntryWithTheSameKeyAndPalettes) {
     EXPECT_EQ(sold.bodyMat, driven.bodyMat) << i;
     ASSERT_NE(driven.rimColor, nullptr) << "a gameplay car has no rim palette of its own to fall back on";
     ASSERT_NE(driven.bodyColors, nullptr);
-    EXPECT_EQ(driven.bodyColors->colors.size(), 12u) << i;
+    EXPECT_EQ(driven.bodyColors->colors.size(), Table("paints")["paletteSize"].get<size_t>()) << i;
     prices.insert(sold.price);
     // The own wheels measure what the physics wheels are built with (measured on the car shown).
     garageCar.SetActive(true);
@@ -93,9 +99,10 @@ TEST_F(GarageContent, EverySellableEntryHasItsOwnKeyAndTheCataloguesAreComplete)
   const SpoilerCatalog* spoilers = SpoilerCatalog::Instance();
   const PaintCatalog* rims = LoadResource<PaintCatalog>("Customization/Rim_Colors");
   ASSERT_TRUE(wheels && spoilers && rims);
-  EXPECT_GE(wheels->wheels.size(), 7u);
-  EXPECT_GE(spoilers->spoilers.size(), 5u);
-  EXPECT_EQ(rims->colors.size(), 8u);
+  // The car's own wheels and no spoiler come first, then every row on sale.
+  EXPECT_EQ(wheels->wheels.size(), 1 + Table("wheels")["wheels"].size());
+  EXPECT_EQ(spoilers->spoilers.size(), 1 + Table("spoilers")["spoilers"].size());
+  EXPECT_EQ(rims->colors.size(), Table("paints")["rims"].size());
 
   std::multiset<std::string> keys;
   std::set<const PaintCatalog*> palettes{rims};

@@ -318,9 +318,12 @@ TEST_F(OpenWorld, OneKnockIsOneConditionStep) {
   const int after = Prefs::GetInt("TotalDamage");
   car->CarDamage();
   EXPECT_EQ(Prefs::GetInt("TotalDamage"), after) << "within 3 s of a step the car takes no more";
-  Seconds(3.1f);
+  Seconds(2.9f);
   car->CarDamage();
-  EXPECT_LT(Prefs::GetInt("TotalDamage"), after);
+  EXPECT_EQ(Prefs::GetInt("TotalDamage"), after) << "still inside the 3 s";
+  Seconds(0.2f);
+  car->CarDamage();
+  EXPECT_LT(Prefs::GetInt("TotalDamage"), after) << "past the 3 s the next knock counts";
 }
 
 TEST_F(OpenWorld, WaterFreezesTheCarAndFreeRoamingReturns) {

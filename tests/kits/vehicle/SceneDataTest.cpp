@@ -67,7 +67,8 @@ TEST(SceneData, KitComponentsBuildFromAScene) {
   EXPECT_EQ(cam->cameraMode, ChaseCameraMode::ThirdPerson);
 }
 
-// Every field of the kit's components and records can be written and read back by name.
+// Every kit type is registered with its fields, and its operations can be bound by name. (That
+// each field is written and read back through the registry is tests/app/RegistryCopyTest.cpp's.)
 TEST(SceneData, EveryKitTypeIsDeclared) {
   for (const char* type : {"VehicleController", "VehicleWheel", "ChaseCamera", "AiCarController", "HandlingPreset",
                            "VehicleSettings", "VehicleSound", "SpeedDisplay", "FuelDisplay", "DamageDisplay"}) {
