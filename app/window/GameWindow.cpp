@@ -49,14 +49,18 @@ void KeepFreedHeap() {
 // another still has its share. More threads than cores keep every core busy to the end
 // (measured on two and four cores). It reads the number when the GL context is made; a number
 // the user set stays.
-int RasteriserThreads(int cores) { return std::clamp(cores * kRasteriserThreadsPerCore, 2, 32); }
+[[maybe_unused]] int RasteriserThreads(int cores) { return std::clamp(cores * kRasteriserThreadsPerCore, 2, 32); }
 
 void ChooseRasteriserThreads() {
+#ifdef __EMSCRIPTEN__
+  return;  // the browser draws with its own WebGL, never with Mesa in this process
+#else
   if (std::getenv("LP_NUM_THREADS")) return;
   cpu_set_t set;
   CPU_ZERO(&set);
   const int cores = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 2;
   setenv("LP_NUM_THREADS", std::to_string(RasteriserThreads(cores)).c_str(), 0);
+#endif
 }
 
 }  // namespace

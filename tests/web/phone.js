@@ -77,7 +77,11 @@ async function main() {
     const coinsBefore = number((await game.inspect(page, 'Canvas/CoinsPanel/Coins')).text);
     await game.tap(page, cdp, 'Canvas/VideoCoins');
     await game.waitFor(page, 'Canvas/CoinsPanel/Coins', (s) => number(s.text) > coinsBefore, 'the coins for a video', 40);
-    await game.tap(page, cdp, 'Canvas/Settings');
+    // The video for the coins may still cover the menu: tap until the settings open.
+    for (let i = 0; i < 40 && !(await game.inspect(page, 'Canvas/SettingsPanel')).active; ++i) {
+      await game.tap(page, cdp, 'Canvas/Settings');
+      await game.sleep(500);
+    }
     await game.tap(page, cdp, 'Canvas/SettingsPanel/Box/CtrlTilt');
     assert.strictEqual(await page.evaluate(() => Module.tarveloPage.prefInt('SelectedControls', -1)), 2, 'tilt chosen');
     await game.tap(page, cdp, 'Canvas/SettingsPanel/Box/Close');

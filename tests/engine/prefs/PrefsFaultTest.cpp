@@ -249,6 +249,7 @@ TEST_F(PrefsFaultTest, ADamagedStoreInAReadOnlyFolderIsLeftAlone) {
 // A batch is one write: a kill inside it leaves none of its keys, a kill after it all of them,
 // and on a disk with only a little room it is in the file wholly or not at all.
 TEST_F(PrefsFaultTest, ABatchIsSavedWhollyOrNotAtAll) {
+  TARVELO_DESKTOP_ONLY("kills a child process");
   for (const bool killInside : {true, false}) {
     SCOPED_TRACE(killInside ? "killed inside the batch" : "killed after it");
     Empty();
