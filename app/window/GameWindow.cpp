@@ -13,6 +13,7 @@
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 
+#include "app/Headless.h"
 #include "app/WindowLayer.h"
 #include "app/window/GlProfile.h"
 #include "app/window/GlUtil.h"
@@ -185,7 +186,7 @@ void GameWindow::SetFullscreen(bool fullscreen) {
 }
 
 bool GameWindow::PumpEvents() {
-  bool open = true;
+  bool open = !StopRequested();
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     bool taken = false;
