@@ -132,7 +132,7 @@ def settings_panel(menu):
              color="#adb5bd", bold=True),
     ] + pictures + sliders)
     fill(m.box, children=[button("Close", "X", [show(m, False)], anchor=(1, 1), size=(50, 50), offset=(-34, -34),
-                                 color="#3d4a63")])
+                                 color="#3d4a63", cancel=True)])
     m.pictures, m.sliders = pictures, sliders
     return m
 
@@ -156,7 +156,7 @@ def profile_panel():
         text("Choose", "CHOOSE AN AVATAR", size=(400, 30), offset=(0, -20), font=20, color="#adb5bd", bold=True),
     ] + avatars)
     fill(m.box, children=[button("Done", "DONE", [show(m, False)], anchor=(0.5, 0), size=(200, 56), offset=(0, 28),
-                                 color="#2a9d8f")])
+                                 color="#2a9d8f", cancel=True)])
     m.avatar, m.name, m.age, m.avatars = avatar, name, age, avatars
     return m
 
