@@ -7,6 +7,8 @@
 #   ./tarvelo.sh stress [KILLS]        kill the game at random moments, check nothing is lost
 #   ./tarvelo.sh soak MINUTES          random play through every scene, memory sampled
 #   ./tarvelo.sh tsan                  the tests of the threaded parts under ThreadSanitizer
+#   ./tarvelo.sh web [--no-serve] [--host ADDR] [--port N]
+#                                      build the game for the browser (build-web/), serve it
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -20,6 +22,9 @@ PACKAGES=(
 )
 # Only the fuzzer needs clang and its runtime.
 FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
+# The browser build: emscripten, what makes the libraries from Debian's sources (dpkg-source;
+# tclsh for SQLite's amalgamation; Debian's googletest sources) and the browser of its tests.
+WEB_PACKAGES=(emscripten tcl dpkg-dev googletest chromium)
 
 JOBS=$(nproc 2>/dev/null || echo 2)
 
@@ -64,6 +69,52 @@ build_asan() {
   cmake --build build-asan -j "$JOBS"
 }
 
+# The browser build: libraries from Debian's sources into the user's cache (built once per set
+# of versions, see tools/web/build-libs.sh), then the game through CMake with the web toolchain.
+install_web_packages() {
+  install_packages "${WEB_PACKAGES[@]}"
+  # npm comes with Debian's nodejs or with the node that is installed; install it only if absent.
+  command -v npm >/dev/null || install_packages npm
+}
+
+build_web() {
+  local prefix
+  prefix=$(tools/web/build-libs.sh)
+  # Libraries of other versions: CMake's cache still names the old ones, and every object was
+  # built against them.
+  if [ -d build-web ] && [ "$(cat build-web/web-prefix 2>/dev/null)" != "$prefix" ]; then
+    rm -rf build-web
+  fi
+  # emscripten's JavaScript optimiser needs acorn from Debian's node folder.
+  export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+  configure build-web -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/WebToolchain.cmake" -DTARVELO_WEB_PREFIX="$prefix" \
+    -DCMAKE_BUILD_TYPE=Release -DTARVELO_WERROR=ON -DTARVELO_BENCH=OFF
+  echo "$prefix" >build-web/web-prefix
+  say "building for the browser (build-web/)"
+  cmake --build build-web -j "$JOBS"
+}
+
+cmd_web() {
+  local serve=1 host=127.0.0.1 port=8080
+  while [ $# -gt 0 ]; do
+    case $1 in
+      --no-serve) serve=0 ;;
+      --host) [ $# -ge 2 ] || { echo "--host needs an address" >&2; exit 2; }; host=$2; shift ;;
+      --port) [ $# -ge 2 ] || { echo "--port needs a number" >&2; exit 2; }; port=$2; shift ;;
+      *) echo "usage: ./tarvelo.sh web [--no-serve] [--host ADDR] [--port N]" >&2; exit 2 ;;
+    esac
+    shift
+  done
+  install_packages
+  install_web_packages
+  build_web
+  [ $serve -eq 1 ] || return 0
+  if [ "$host" != 127.0.0.1 ] && [ "$host" != localhost ] && [ "$host" != ::1 ]; then
+    say "serving on $host: every device that reaches this address can open the game"
+  fi
+  exec python3 tools/web/serve.py --host "$host" --port "$port" build-web/page
+}
+
 cmd_play() {
   install_packages
   build_main
@@ -73,8 +124,10 @@ cmd_play() {
 
 cmd_test() {
   install_packages
+  install_web_packages
   build_main
   build_asan
+  build_web
   local status=0
   say "tests with sanitizers"
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
@@ -83,6 +136,8 @@ cmd_test() {
   ctest --test-dir build -j "$JOBS" --output-on-failure || status=1
   build_tsan
   run_tsan || status=1
+  say "tests of the browser build (under node, and in headless Chromium)"
+  ctest --test-dir build-web -j "$JOBS" --output-on-failure || status=1
   exit $status
 }
 
@@ -121,6 +176,15 @@ cmd_bench() {
     say "$(basename "$bench")"
     "$bench" | tee -a "$figures"
   done
+  # The browser build's figures: headless Chromium on SwiftShader, on two cores where the
+  # machine has them (TARVELO_WEB_CORES picks others, e.g. 13,14).
+  install_web_packages
+  build_web
+  say "the browser build (headless Chromium)"
+  local cores=${TARVELO_WEB_CORES:-0,1}
+  local pin=()
+  command -v taskset >/dev/null && [ "$(nproc)" -ge 2 ] && pin=(taskset -c "$cores")
+  "${pin[@]}" tests/web/run-browser.sh build-web/page tests/web/bench.js "$PWD/build-web/page" | tee -a "$figures"
   say "figures"
   # Google Benchmark may leave a colour code in front of the line that follows its table.
   sed 's/\x1b\[[0-9;]*m//g' "$figures" | grep -a '^figure ' || true
@@ -170,8 +234,9 @@ case "${1:-}" in
   stress) shift; cmd_stress "$@" ;;
   soak) shift; cmd_soak "$@" ;;
   tsan) shift; cmd_tsan ;;
+  web) shift; cmd_web "$@" ;;
   *)
-    echo "usage: ./tarvelo.sh play|test|bench|fuzz SECONDS|stress [KILLS]|soak MINUTES|tsan" >&2
+    echo "usage: ./tarvelo.sh play|test|bench|fuzz SECONDS|stress [KILLS]|soak MINUTES|tsan|web [--no-serve] [--host ADDR]" >&2
     exit 2
     ;;
 esac

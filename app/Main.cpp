@@ -38,7 +38,13 @@ namespace {
 // The folder the running binary is in, wherever it was started from.
 fs::path ExecutableFolder(const char* argv0) {
   std::error_code ec;
+#ifdef __EMSCRIPTEN__
+  // Under node /proc/self/exe is node itself; argv[0] names the program (web/node-env.js).
+  ec = std::make_error_code(std::errc::not_supported);
+  fs::path exe;
+#else
   fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+#endif
   if (ec) exe = fs::weakly_canonical(fs::path(argv0), ec);
   return exe.parent_path();
 }
@@ -123,7 +129,12 @@ int Run(const Options& options, const char* argv0) {
   }
   // The ad SDKs answer on their own threads; a headless frame waits for what fell due, so a
   // run repeats.
+#ifdef __EMSCRIPTEN__
+  // One thread in the browser: the SDKs deliver on the frame that advances their clock.
+  LocalSdkBase::SetThreading(SdkWorker::Mode::Inline, options.headless);
+#else
   LocalSdkBase::SetThreading(SdkWorker::Mode::Threaded, options.headless);
+#endif
 
   const std::string content = FindContent(options, argv0);
   if (options.checkContent) {

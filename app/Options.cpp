@@ -5,6 +5,8 @@
 #include <cmath>
 #include <sstream>
 
+#include "engine/core/FloatChars.h"
+
 namespace tarvelo {
 namespace {
 
@@ -17,7 +19,7 @@ bool ParseLong(const std::string& text, long& out) {
 // Decimal only (strtof would take " 5", "0x10" and "infinity"), finite.
 bool ParseFloat(const std::string& text, float& out) {
   float value = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
+  auto [end, ec] = FloatFromChars(text.data(), text.data() + text.size(), value);
   if (text.empty() || ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return false;
   out = value;
   return true;

@@ -15,6 +15,7 @@
 
 #include "app/Headless.h"
 #include "app/WindowLayer.h"
+#include "app/window/GlProfile.h"
 #include "app/window/GlUtil.h"
 #include "app/window/NoticeRenderer.h"
 #include "engine/core/Log.h"
@@ -38,8 +39,10 @@ constexpr int kRasteriserThreadsPerCore = 2;
 // page by page at the next frame, a fifth of the frame's time. Keeping a generous top of the
 // heap costs nothing on a GPU driver.
 void KeepFreedHeap() {
+#ifdef __GLIBC__
   mallopt(M_TRIM_THRESHOLD, 256 << 20);
   mallopt(M_TOP_PAD, 64 << 20);
+#endif
 }
 
 // Mesa's software renderer splits the picture among as many rasteriser threads as the machine
@@ -47,14 +50,18 @@ void KeepFreedHeap() {
 // another still has its share. More threads than cores keep every core busy to the end
 // (measured on two and four cores). It reads the number when the GL context is made; a number
 // the user set stays.
-int RasteriserThreads(int cores) { return std::clamp(cores * kRasteriserThreadsPerCore, 2, 32); }
+[[maybe_unused]] int RasteriserThreads(int cores) { return std::clamp(cores * kRasteriserThreadsPerCore, 2, 32); }
 
 void ChooseRasteriserThreads() {
+#ifdef __EMSCRIPTEN__
+  return;  // the browser draws with its own WebGL, never with Mesa in this process
+#else
   if (std::getenv("LP_NUM_THREADS")) return;
   cpu_set_t set;
   CPU_ZERO(&set);
   const int cores = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 2;
   setenv("LP_NUM_THREADS", std::to_string(RasteriserThreads(cores)).c_str(), 0);
+#endif
 }
 
 }  // namespace
@@ -70,9 +77,7 @@ bool GameWindow::Open(const WindowMode& mode, std::string& error) {
     return false;
   }
   SDL_InitSubSystem(SDL_INIT_SENSOR);  // optional: most desktops have none
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  gl::RequestContext();
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   mode_ = mode;
@@ -102,7 +107,7 @@ bool GameWindow::Open(const WindowMode& mode, std::string& error) {
   io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
   ui_.LoadFonts();
   ImGui_ImplSDL2_InitForOpenGL(window_, context_);
-  ImGui_ImplOpenGL3_Init("#version 330 core");
+  ImGui_ImplOpenGL3_Init(gl::ShaderVersion());
   ImGui_ImplOpenGL3_CreateFontsTexture();
   imgui_ = true;
 

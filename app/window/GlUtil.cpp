@@ -2,12 +2,16 @@
 
 #include <vector>
 
+#include "app/window/GlProfile.h"
+
 namespace tarvelo::gl {
 
 namespace {
 GLuint Compile(GLenum kind, const char* source, std::string& error) {
   const GLuint shader = glCreateShader(kind);
-  glShaderSource(shader, 1, &source, nullptr);
+  const std::string fitted = ShaderSource(source);
+  const char* text = fitted.c_str();
+  glShaderSource(shader, 1, &text, nullptr);
   glCompileShader(shader);
   GLint ok = 0;
   glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);

@@ -36,6 +36,8 @@ void RemoveWindowLayer(WindowLayer* layer) {
   layers.erase(std::remove(layers.begin(), layers.end(), layer), layers.end());
 }
 
+// The browser runs its frames from its own loop: WindowWeb.cpp.
+#ifndef __EMSCRIPTEN__
 namespace {
 bool IsSoftwareRenderer() {
   const char* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
@@ -101,5 +103,6 @@ int RunWindowed(const Options& options, PlayScript* script) {
   window.Close();
   return code;
 }
+#endif
 
 }  // namespace tarvelo

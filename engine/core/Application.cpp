@@ -1,7 +1,5 @@
 #include "engine/core/Application.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,14 +10,12 @@
 #include <fstream>
 #include <string_view>
 #include <system_error>
-#include <thread>
 
 #include "engine/core/Handle.h"
+#include "engine/core/LinkLauncher.h"
 #include "engine/core/Log.h"
 #include "engine/core/PrivateFiles.h"
 #include "engine/core/Runtime.h"
-
-extern char** environ;
 
 namespace tarvelo {
 namespace {
@@ -102,25 +98,6 @@ bool HasControlCharacters(std::string_view url) {
   });
 }
 
-// xdg-open with the link as its only argument: no shell ever sees the text.
-bool Launch(const std::string& url) {
-  std::string program = "xdg-open";
-  std::string argument = url;
-  std::array<char*, 3> argv = {program.data(), argument.data(), nullptr};
-  pid_t pid = 0;
-  const int rc = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ);
-  if (rc != 0) {
-    Log::Warn("Application: could not start xdg-open (error ", rc, ")");
-    return false;
-  }
-  // Reap the helper so it does not linger as a zombie.
-  std::thread([pid] {
-    int status = 0;
-    waitpid(pid, &status, 0);
-  }).detach();
-  return true;
-}
-
 int MeasuredSystemMemoryMB() {
   std::ifstream meminfo("/proc/meminfo");
   std::string label;
@@ -180,7 +157,7 @@ bool Application::OpenURL(const std::string& url) {
     return true;
   }
   Log::Info("Application: open link ", url);
-  return Launch(url);
+  return internal::LaunchLink(url);
 }
 
 void Application::SetHeadless(bool headless) { App().headless = headless; }

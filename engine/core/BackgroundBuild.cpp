@@ -1,3 +1,5 @@
+// The threaded builder; the browser build, which has one thread, uses BackgroundBuildWeb.cpp.
+#ifndef __EMSCRIPTEN__
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -108,3 +110,4 @@ void SceneBuild::Checkpoint(float done) {
 }
 
 }  // namespace tarvelo
+#endif

@@ -1,5 +1,6 @@
 #include "engine/core/Random.h"
 
+#include <functional>
 #include <random>
 
 namespace tarvelo {
@@ -10,12 +11,36 @@ std::mt19937_64& Engine() {
 }
 }  // namespace
 
+namespace internal {
+
+// Lemire's multiply-and-reject: the high half of draw * span, drawing again in the rare case the
+// low half falls where some results would come up once more often than others. The standard
+// distributions map draws to ranges as each library likes; this mapping is the game's own, the
+// same in every build (and the one GCC's library uses for a 64-bit generator, so seeded runs
+// kept their numbers when it came in).
+__extension__ typedef unsigned __int128 Wide;  // every compiler the game builds with has it
+
+uint64_t DrawBelow(uint64_t span, const std::function<uint64_t()>& draw) {
+  Wide product = static_cast<Wide>(draw()) * span;
+  auto low = static_cast<uint64_t>(product);
+  if (low < span) {
+    const uint64_t threshold = (0 - span) % span;
+    while (low < threshold) {
+      product = static_cast<Wide>(draw()) * span;
+      low = static_cast<uint64_t>(product);
+    }
+  }
+  return static_cast<uint64_t>(product >> 64);
+}
+
+}  // namespace internal
+
 void Random::Seed(uint64_t seed) { Engine().seed(seed); }
 
 int Random::Range(int min, int max) {
   if (max <= min) return min;
-  std::uniform_int_distribution<int> dist(min, max - 1);
-  return dist(Engine());
+  const uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(max) - static_cast<int64_t>(min));
+  return static_cast<int>(static_cast<int64_t>(min) + static_cast<int64_t>(internal::DrawBelow(span, [] { return Engine()(); })));
 }
 
 float Random::Value() {

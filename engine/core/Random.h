@@ -1,6 +1,7 @@
 #pragma once
 // The game's one random source. Seeding it makes a run repeatable.
 #include <cstdint>
+#include <functional>
 
 namespace tarvelo {
 
@@ -14,5 +15,10 @@ class Random {
   // A decimal in [0, 1].
   static float Value();
 };
+
+namespace internal {
+// A whole number in [0, span) from a source of 64-bit draws; span > 0.
+uint64_t DrawBelow(uint64_t span, const std::function<uint64_t()>& draw);
+}  // namespace internal
 
 }  // namespace tarvelo

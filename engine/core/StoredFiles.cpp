@@ -39,6 +39,13 @@ const std::vector<StoredFile>& StoredFiles() { return Files(); }
 
 namespace StoreTrace {
 
+namespace {
+std::function<void(std::string_view)>& AfterDone() {
+  static std::function<void(std::string_view)> listener;
+  return listener;
+}
+}  // namespace
+
 void SetEnabled(bool on) { TraceOn() = on; }
 bool Enabled() { return TraceOn(); }
 
@@ -61,7 +68,10 @@ void Commit(std::string_view store, const std::vector<StoredChange>& changes) {
 
 void Done(std::string_view store) {
   if (TraceOn()) Emit("store-done " + std::string(store) + "\n");
+  if (AfterDone()) AfterDone()(store);
 }
+
+void SetAfterDone(std::function<void(std::string_view store)> listener) { AfterDone() = std::move(listener); }
 
 void Failed(std::string_view store) {
   if (TraceOn()) Emit("store-failed " + std::string(store) + "\n");

@@ -52,6 +52,9 @@ bool Enabled();
 void Commit(std::string_view store, const std::vector<StoredChange>& changes);
 void Done(std::string_view store);
 void Failed(std::string_view store);
+// Called after each Done: where the files reach lasting storage only when told (the browser's
+// IndexedDB), this is where they are told.
+void SetAfterDone(std::function<void(std::string_view store)> listener);
 }  // namespace StoreTrace
 
 // Texts of keys and values on one line: backslash, quote, newline and tab escaped, the whole

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/core/FloatChars.h"
 #include "engine/core/Transform.h"
 #include "engine/data/Content.h"
 #include "engine/data/Registry.h"
@@ -277,7 +278,7 @@ Json FloatJson(float v) {
   if (!std::isfinite(v)) return nullptr;  // JSON has no infinities; nlohmann writes null anyway
   if (v == std::floor(v) && std::fabs(v) < 1e9f) return static_cast<long long>(v);
   char text[32];
-  auto [end, ec] = std::to_chars(text, text + sizeof text, v);
+  auto [end, ec] = FloatToChars(text, text + sizeof text, v);
   if (ec != std::errc()) return static_cast<double>(v);
   return std::strtod(std::string(text, end).c_str(), nullptr);
 }

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <unordered_set>
 
+#include "engine/core/FloatChars.h"
+
 namespace tarvelo {
 
 namespace {
@@ -360,7 +362,7 @@ class JsonParser {
     }
     // Whole numbers too large for 64 bits are kept as decimals.
     node.type = JsonType::Decimal;
-    auto [end, ec] = std::from_chars(b, e, node.decimal);
+    auto [end, ec] = FloatFromChars(b, e, node.decimal);
     if (ec == std::errc() && end == e) return true;
     const double v = std::strtod(std::string(spelled).c_str(), nullptr);  // underflow gives 0
     if (!std::isfinite(v)) return FailAt(start, "number overflow parsing '" + std::string(spelled) + "'");

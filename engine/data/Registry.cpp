@@ -5,6 +5,7 @@
 #include <charconv>
 #include <unordered_map>
 
+#include "engine/core/FloatChars.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 
@@ -237,7 +238,7 @@ bool InvokeOperationFromText(GameObject& target, std::string_view component, std
     }
     case ArgKind::Float: {
       float v = 0;
-      auto [p, ec] = std::from_chars(begin, end, v);
+      auto [p, ec] = FloatFromChars(begin, end, v);
       if (ec != std::errc() || p != end || argText.empty()) return bad();
       arg = v;
       break;

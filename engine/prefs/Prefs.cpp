@@ -22,6 +22,7 @@
 #include <variant>
 
 #include "engine/core/Application.h"
+#include "engine/core/FloatChars.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Log.h"
 #include "engine/core/Notice.h"
@@ -129,7 +130,7 @@ std::string ValueText(const Value& v) {
   if (const int* i = std::get_if<int>(&v)) return "int " + std::to_string(*i);
   if (const float* f = std::get_if<float>(&v)) {
     char text[32];
-    auto [end, ec] = std::to_chars(text, text + sizeof text, *f);
+    auto [end, ec] = FloatToChars(text, text + sizeof text, *f);
     return "float " + std::string(text, ec == std::errc() ? end : text);
   }
   return "text " + std::get<std::string>(v);

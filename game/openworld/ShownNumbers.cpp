@@ -4,11 +4,13 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/core/FloatChars.h"
+
 namespace tarvelo::ShownNumbers {
 
 std::string Decimal(float value) {
   char text[32];
-  const auto result = std::to_chars(text, text + sizeof text, value);
+  const auto result = FloatToChars(text, text + sizeof text, value);
   return std::string(text, result.ptr);
 }
 

@@ -125,7 +125,7 @@ void EventAnalytics::CheckDependencies(std::function<void(DependencyStatus)> the
   const CheckOverride fixed = s.settings.checkStatus;
   const std::string path = AnalyticsSinkPath("events");
   if (s.check.joinable()) s.check.join();
-  s.check = std::thread([fixed, path, then = std::move(then)]() mutable {
+  auto check = [fixed, path, then = std::move(then)]() mutable {
     DependencyStatus status = DependencyStatus::Available;
     switch (fixed) {
       case CheckOverride::AsChecked: status = CheckSinkFolder(path); break;
@@ -136,7 +136,12 @@ void EventAnalytics::CheckDependencies(std::function<void(DependencyStatus)> the
     MainThreadQueue::Post([status, then = std::move(then)] {
       if (then) then(status);
     });
-  });
+  };
+#ifdef __EMSCRIPTEN__
+  check();  // one thread in the browser: the check runs here, its answer still comes next frame
+#else
+  s.check = std::thread(std::move(check));
+#endif
 }
 
 void EventAnalytics::SetCollectionEnabled(bool enabled) {

@@ -32,6 +32,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UiRect.h"
+#include "tests/support/DesktopOnly.h"
 
 namespace tarvelo {
 namespace {
@@ -144,6 +145,7 @@ class OpenWindow : public SettingsStore {
  protected:
   void SetUp() override {
     SettingsStore::SetUp();
+    TARVELO_DESKTOP_ONLY("opens a window on the machine's display");
     std::string error;
     // The GL driver keeps what it sets up for the process (its configuration, the screen) until
     // exit and unloads itself first, so the leak checker would blame it on us.

@@ -15,6 +15,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "tests/support/DesktopOnly.h"
 
 namespace tarvelo {
 namespace {
@@ -101,6 +102,7 @@ TEST_F(ApplicationTest, OpenURLAcceptsOnlyStoreAndWebLinks) {
 
 // The link reaches the handler as one argument, untouched by any shell.
 TEST_F(ApplicationTest, OpenURLLaunchesXdgOpenWithTheLinkAsOneArgument) {
+  TARVELO_DESKTOP_ONLY("starts xdg-open; the page opens links in a new tab");
   const fs::path out = dir / "argv.txt";
   const fs::path fake = dir / "xdg-open";
   {

@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
+#include "tests/support/DesktopOnly.h"
 
 namespace tarvelo {
 namespace {
@@ -65,6 +66,7 @@ class BackgroundLoad : public ::testing::Test {
 };
 
 TEST_F(BackgroundLoad, ProgressRisesWhileFramesGoOnAndActivationWaitsForItsRelease) {
+  TARVELO_DESKTOP_ONLY("the browser build, with one thread, builds a background scene within one frame");
   auto load = SceneManager::LoadSceneAsync("Slow");
   load->allowSceneActivation = false;
   float last = load->progress;

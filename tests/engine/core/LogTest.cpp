@@ -1,4 +1,5 @@
 #include "engine/core/Log.h"
+#include "tests/support/DesktopOnly.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -106,6 +107,7 @@ TEST_F(LogTest, AFullFileMovesAsideAndOnlyOneOldFileIsKept) {
 // A disk that fills up: the file size limit of the process stands in for it, so the writes
 // really fail (part of a line, then nothing) and really succeed again once there is room.
 TEST_F(LogTest, LinesAfterAFailedWriteAreTriedAgain) {
+  TARVELO_DESKTOP_ONLY("fills the disk through the process's file size limit");
   Log::Info("before the disk filled");
   rlimit saved{};
   ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);

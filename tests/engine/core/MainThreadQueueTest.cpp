@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/MainThreadQueue.h"
 #include "engine/core/Runtime.h"
+#include "tests/support/DesktopOnly.h"
 
 namespace tarvelo {
 namespace {
@@ -20,6 +21,7 @@ class QueueTest : public ::testing::Test {
 // Posted actions run in the frame after they are posted, in order, on the frame's thread; one an
 // action posts waits for the next frame.
 TEST_F(QueueTest, ActionsRunAtTheNextFrameInOrderAndRepostsWait) {
+  TARVELO_DESKTOP_ONLY("starts threads; the browser build has one");
   std::vector<int> ran;
   const auto main = std::this_thread::get_id();
   std::thread worker([&] {
@@ -52,6 +54,7 @@ TEST_F(QueueTest, AResetDropsWhatWaits) {
 
 // Many threads posting while frames run: every action runs exactly once.
 TEST_F(QueueTest, PostsFromManyThreadsDuringFramesRunOnce) {
+  TARVELO_DESKTOP_ONLY("starts threads; the browser build has one");
   constexpr int kThreads = 4, kEach = 2000;
   std::vector<int> hits(kThreads * kEach, 0);
   std::atomic<int> done{0};

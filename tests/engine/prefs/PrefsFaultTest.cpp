@@ -14,6 +14,7 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/prefs/StorageFaults.h"
 #include "tests/engine/prefs/PrefsFixture.h"
+#include "tests/support/DesktopOnly.h"
 
 namespace tarvelo {
 namespace {
@@ -83,6 +84,7 @@ class PrefsFaultTest : public PrefsTest {
 };
 
 TEST_F(PrefsFaultTest, AFaultAtStartShowsEveryValueKeepsWritesAndSavesThemOnceItIsGone) {
+  TARVELO_DESKTOP_ONLY("kills a child process");
   for (const FaultCase& f : kFaults) {
     for (const bool killed : {false, true}) {
       SCOPED_TRACE(std::string(f.name) + (killed ? ", after a kill" : ", after a clean quit"));
@@ -208,6 +210,7 @@ TEST_F(PrefsFaultTest, TheJournalStaysSmall) {
 // When a start cannot read the stored values at all, the run's changes are made without them:
 // they must not replace the file's values later.
 TEST_F(PrefsFaultTest, ValuesThatCouldNotBeReadAreNeverWrittenOver) {
+  TARVELO_DESKTOP_ONLY("kills a child process");
   StoreValues(true);
   fs::remove(DbPath() + "-shm");  // without its index the journal cannot be read in place
   StorageFaults::Set(Fault::ReadOnly);
@@ -246,6 +249,7 @@ TEST_F(PrefsFaultTest, ADamagedStoreInAReadOnlyFolderIsLeftAlone) {
 // A batch is one write: a kill inside it leaves none of its keys, a kill after it all of them,
 // and on a disk with only a little room it is in the file wholly or not at all.
 TEST_F(PrefsFaultTest, ABatchIsSavedWhollyOrNotAtAll) {
+  TARVELO_DESKTOP_ONLY("kills a child process");
   for (const bool killInside : {true, false}) {
     SCOPED_TRACE(killInside ? "killed inside the batch" : "killed after it");
     Empty();

@@ -21,6 +21,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "tests/engine/prefs/PrefsFixture.h"
+#include "tests/support/DesktopOnly.h"
 
 namespace tarvelo {
 namespace {
@@ -111,6 +112,7 @@ TEST_F(PrefsTest, OpensLazilyInTheDataFolderAndRuntimeResetClosesIt) {
 // ---- durability ----
 
 TEST_F(PrefsTest, WriteSurvivesTheProcessBeingKilledRightAfterIt) {
+  TARVELO_DESKTOP_ONLY("kills a child process");
   const std::string path = DbPath();
   const pid_t child = fork();
   ASSERT_GE(child, 0);
@@ -255,8 +257,12 @@ TEST_F(PrefsTest, UseFromAnotherThreadIsCaughtInDebugBuilds) {
 #ifdef NDEBUG
   GTEST_SKIP() << "the main-thread guard is an assertion: the sanitizer (debug) build checks it";
 #endif
+#if GTEST_HAS_DEATH_TEST
   Prefs::Open(DbPath());
   EXPECT_DEBUG_DEATH(std::thread([] { Prefs::SetInt("a", 1); }).join(), "main-thread");
+#else
+  GTEST_SKIP() << "no other threads (and no death tests) in the browser build";
+#endif
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "kits/adsdk/AdStage.h"
 #include "tests/game/ads/AdsFixture.h"
+#include "tests/support/DesktopOnly.h"
 
 namespace tarvelo {
 namespace {
@@ -12,6 +13,7 @@ namespace {
 // cross over all the time. Every reward reaches the action stored at that moment, once; the
 // sanitizer build checks that nothing is touched from two threads.
 TEST_F(AdsTest, RewardsFromAFreeRunningThreadEachReachTheirActionOnce) {
+  TARVELO_DESKTOP_ONLY("starts threads; the browser build has one");
   LocalSdkBase::SetThreading(SdkWorker::Mode::Threaded, false);
   std::string why;
   for (const char* unit : {"inter", "video"}) {

@@ -264,7 +264,7 @@ TEST_F(LevelSelection, TheStripShowsTheMarkedLevelAndItsOfferAndScrollsByHand) {
   Register("Twelve", 8, test::Replace(test::kSelection, "TOTAL", "12"));
   std::vector<bool> eleven(12, true);
   eleven[11] = false;
-  const auto inView = [this](const std::string& path) {
+  const auto inView = [](const std::string& path) {
     UiNode node;
     EXPECT_TRUE(UiLayout::Find(Object(path), node)) << path;
     return node.clip.Contains({node.box.x + 1, node.box.y + 1}) &&
@@ -293,7 +293,7 @@ TEST_F(LevelSelection, TheStripShowsTheMarkedLevelAndItsOfferAndScrollsByHand) {
   strip.arrowStep = 150;
   strip.SetHorizontalNormalizedPosition(0);
   Frames(1);
-  const auto left = [this] {
+  const auto left = [] {
     UiNode node;
     UiLayout::Find(Object("Canvas/Scroll/Grid"), node);
     return node.box.x;

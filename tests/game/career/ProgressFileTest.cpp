@@ -7,6 +7,7 @@
 
 #include "kits/nrbf/Nrbf.h"
 #include "tests/game/career/CareerFixture.h"
+#include "tests/support/DesktopOnly.h"
 
 namespace tarvelo {
 namespace {
@@ -135,6 +136,7 @@ TEST(ProgressFile, SavingReplacesTheFileWholeOrNotAtAll) {
 }
 
 TEST(ProgressFile, NothingPlantedAtTheTemporaryNameRedirectsOrBlocksASave) {
+  TARVELO_DESKTOP_ONLY("plants symbolic links and a FIFO in the data folder");
   test::fs::path dir = test::fs::temp_directory_path() / ("tarvelo-planted-" + std::to_string(getpid()));
   test::fs::remove_all(dir);
   test::fs::create_directories(dir);

@@ -26,6 +26,7 @@
 #include "kits/audio/Audio.h"
 #include "kits/vehicle/ChaseCamera.h"
 #include "kits/vehicle/VehicleSettings.h"
+#include "tests/support/DesktopOnly.h"
 
 namespace tarvelo {
 namespace {
@@ -111,6 +112,7 @@ TEST_F(Front, TheBarLetsTheMenuInNoEarlierThanItsFillTime) {
 }
 
 TEST_F(Front, ASlowLoadKeepsTheFullBarUntilItIsBuilt) {
+  TARVELO_DESKTOP_ONLY("the browser build, with one thread, builds a background scene within one frame");
   // 900 pieces, one a frame: longer than the 9.9 s the bar takes.
   SceneManager::Register("MainMenu", 1, [](Scene& s, std::vector<std::string>&) {
     for (int i = 0; i < 900; ++i) {

@@ -165,7 +165,7 @@ class GarageTest : public ::testing::Test {
     std::string text = R"({"objects": [)" + std::string(kGround);
     for (const std::string& o : objects) text += ",\n" + o;
     text += "]}";
-    SceneManager::Register(name, 0, [this, text, name](Scene& scene, std::vector<std::string>& errors) {
+    SceneManager::Register(name, 0, [text, name](Scene& scene, std::vector<std::string>& errors) {
       return LoadSceneText(CurrentContent(), name + ".json", text, scene, errors);
     });
     ASSERT_TRUE(SceneManager::LoadScene(name));

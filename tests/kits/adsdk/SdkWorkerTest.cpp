@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kits/adsdk/SdkWorker.h"
+#include "tests/support/DesktopOnly.h"
 
 namespace tarvelo {
 namespace {
@@ -15,6 +16,7 @@ namespace {
 // waits for them: by due time, ties in the order they were scheduled, later ones scheduled by
 // an event included.
 TEST(SdkWorker, DeliversInDueOrderInlineOrOnItsThread) {
+  TARVELO_DESKTOP_ONLY("starts threads; the browser build has one");
   for (SdkWorker::Mode mode : {SdkWorker::Mode::Inline, SdkWorker::Mode::Threaded}) {
     SdkWorker worker;
     worker.SetMode(mode);

@@ -19,6 +19,7 @@
 #include "kits/analyticsdk/AnalyticsSink.h"
 #include "kits/analyticsdk/AppAnalytics.h"
 #include "kits/analyticsdk/EventAnalytics.h"
+#include "tests/support/DesktopOnly.h"
 
 namespace tarvelo {
 namespace {
@@ -90,6 +91,7 @@ TEST_F(Analytics, ALineCutShortSpoilsOnlyItself) {
 }
 
 TEST_F(Analytics, AKilledWriterLeavesAtMostOneTornLine) {
+  TARVELO_DESKTOP_ONLY("kills a child process");
   const std::string path = Sink("k.jsonl");
   const pid_t child = fork();
   ASSERT_GE(child, 0);
@@ -113,6 +115,7 @@ TEST_F(Analytics, AKilledWriterLeavesAtMostOneTornLine) {
 }
 
 TEST_F(Analytics, LinesFromManyThreadsStayWhole) {
+  TARVELO_DESKTOP_ONLY("starts threads; the browser build has one");
   const std::string path = Sink("m.jsonl");
   AnalyticsSink sink(path, 64u << 20, 0);
   std::vector<std::thread> writers;
@@ -212,6 +215,7 @@ TEST_F(Analytics, TheDependencyCheckReportsOnTheMainThread) {
 }
 
 TEST_F(Analytics, AnUncaughtExceptionWritesAFatalRecordThenEndsTheProcess) {
+#if GTEST_HAS_DEATH_TEST
   // Forked, so the child writes into this case's data folder.
   GTEST_FLAG_SET(death_test_style, "fast");
   EXPECT_DEATH(
@@ -226,6 +230,9 @@ TEST_F(Analytics, AnUncaughtExceptionWritesAFatalRecordThenEndsTheProcess) {
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records[0]["name"], "fatal");
   EXPECT_EQ(records[0]["params"]["exception"], "wheel came off");
+#else
+  TARVELO_DESKTOP_ONLY("ends a forked child process");
+#endif
 }
 
 }  // namespace

@@ -25,8 +25,8 @@ void Frames(int n) {
 
 // The same crossing as the graph tests: centre 0, arms north, east, south, west of 80 m.
 // Lane 2k leaves the centre along arm k+1, lane 2k+1 comes back in.
-constexpr int kFromNorth = 1, kFromEast = 3, kFromSouth = 5, kFromWest = 7;
-constexpr int kToNorth = 0, kToEast = 2, kToSouth = 4, kToWest = 6;
+[[maybe_unused]] constexpr int kFromNorth = 1, kFromEast = 3, kFromSouth = 5, kFromWest = 7;
+[[maybe_unused]] constexpr int kToNorth = 0, kToEast = 2, kToSouth = 4, kToWest = 6;
 
 struct World {
   RoadGraph* roads;
