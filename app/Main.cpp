@@ -21,6 +21,7 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/prefs/StorageFaults.h"
 #include "game/career/ProgressFile.h"
+#include "kits/adsdk/LocalSdkBase.h"
 
 namespace fs = std::filesystem;
 using namespace tarvelo;
@@ -81,7 +82,13 @@ int Run(const Options& options, const char* argv0) {
   Log::OpenFile(Application::StateFolder() + "/tarvelo.log");
   Application::SetHeadless(options.headless);
   SetUpSound(options.headless);
-  if (options.seed) Random::Seed(*options.seed);
+  if (options.seed) {
+    Random::Seed(*options.seed);
+    LocalSdkBase::SeedAll(*options.seed);
+  }
+  // The ad SDKs answer on their own threads; a headless frame waits for what fell due, so a
+  // run repeats.
+  LocalSdkBase::SetThreading(SdkWorker::Mode::Threaded, options.headless);
 
   const std::string content = FindContent(options, argv0);
   Log::Info("content: ", content);

@@ -32,6 +32,8 @@ HAND_WRITTEN = [
     "scenes/PhysicsTest.json",
     "scenes/UiTest.json",
     "resources/AudioPlayer.json",  # the sound table: tones and tunes, tuned by ear
+    "resources/AdSdk/Mediation.json",  # what the local ad SDKs serve: units and advertisers
+    "resources/AdSdk/Direct.json",
 ]
 
 

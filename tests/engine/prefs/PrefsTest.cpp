@@ -252,6 +252,9 @@ TEST_F(PrefsTest, UnusableLocationFallsBackToMemory) {
 }
 
 TEST_F(PrefsTest, UseFromAnotherThreadIsCaughtInDebugBuilds) {
+#ifdef NDEBUG
+  GTEST_SKIP() << "the main-thread guard is an assertion: the sanitizer (debug) build checks it";
+#endif
   Prefs::Open(DbPath());
   EXPECT_DEBUG_DEATH(std::thread([] { Prefs::SetInt("a", 1); }).join(), "main-thread");
 }
