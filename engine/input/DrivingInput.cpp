@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Handle.h"
+#include "engine/input/Bindings.h"
 #include "engine/input/Input.h"
 
 namespace tarvelo {
@@ -43,7 +44,7 @@ DriveInput DrivingInput::Read() {
   in.steer = std::clamp(Stronger(screenSteer, Input::GetAxis("Horizontal")), -1.0f, 1.0f);
   in.throttle = std::clamp(std::max({Held(DriveAction::Throttle) ? 1.0f : 0.0f, throttleTrigger, vertical}), 0.0f, 1.0f);
   in.brake = std::clamp(std::max({Held(DriveAction::Brake) ? 1.0f : 0.0f, brakeTrigger, -vertical}), 0.0f, 1.0f);
-  in.handbrake = Held(DriveAction::Handbrake) || Input::GetKey("space") || Input::GetGamepadButton("a");
+  in.handbrake = Held(DriveAction::Handbrake) || Bindings::Held(BoundAction::Handbrake);
   return in;
 }
 

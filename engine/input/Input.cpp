@@ -10,6 +10,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
+#include "engine/input/Bindings.h"
 
 namespace tarvelo {
 namespace {
@@ -51,12 +52,13 @@ float StickPart(float v) {
   return std::copysign(std::min(1.0f, (a - Input::kStickDeadZone) / (1 - Input::kStickDeadZone)), v);
 }
 
-float KeyPair(std::string_view negative, std::string_view positive) {
-  return (Input::GetKey(positive) ? 1.0f : 0.0f) - (Input::GetKey(negative) ? 1.0f : 0.0f);
+// The bound keys (and d-pad) of two opposite actions as one axis.
+float KeyPair(BoundAction negative, BoundAction positive) {
+  return (Bindings::Held(positive) ? 1.0f : 0.0f) - (Bindings::Held(negative) ? 1.0f : 0.0f);
 }
 
-float KeysHorizontal() { return std::clamp(KeyPair("a", "d") + KeyPair("left", "right"), -1.0f, 1.0f); }
-float KeysVertical() { return std::clamp(KeyPair("s", "w") + KeyPair("down", "up"), -1.0f, 1.0f); }
+float KeysHorizontal() { return KeyPair(BoundAction::Left, BoundAction::Right); }
+float KeysVertical() { return KeyPair(BoundAction::Back, BoundAction::Forward); }
 
 // The device value of an axis, keys not smoothed.
 float DeviceAxis(std::string_view name, bool smoothKeys) {
