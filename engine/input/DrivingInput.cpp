@@ -37,8 +37,8 @@ DriveInput DrivingInput::Read() {
   }
   const float vertical = Input::GetAxis("Vertical");
   const GamepadState& pad = Input::Gamepad();
-  const float throttleTrigger = s.swapped ? pad.leftTrigger : pad.rightTrigger;
-  const float brakeTrigger = s.swapped ? pad.rightTrigger : pad.leftTrigger;
+  const float throttleTrigger = Input::TriggerPart(s.swapped ? pad.leftTrigger : pad.rightTrigger);
+  const float brakeTrigger = Input::TriggerPart(s.swapped ? pad.rightTrigger : pad.leftTrigger);
 
   DriveInput in;
   in.steer = std::clamp(Stronger(screenSteer, Input::GetAxis("Horizontal")), -1.0f, 1.0f);

@@ -11,6 +11,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/input/Bindings.h"
+#include "engine/prefs/Prefs.h"
 
 namespace tarvelo {
 namespace {
@@ -52,6 +53,15 @@ float StickPart(float v) {
   return std::copysign(std::min(1.0f, (a - Input::kStickDeadZone) / (1 - Input::kStickDeadZone)), v);
 }
 
+// The stick's steering after the player's sensitivity ("SteeringSensitivity", 0.25..4, default
+// 1): a curve, so full lock stays at full stick whatever the setting; above 1 the first part of
+// the stick steers more, below 1 less.
+float Sensitive(float steer) {
+  if (steer == 0 || !Prefs::IsOpen()) return steer;
+  const float sensitivity = std::clamp(Prefs::GetFloat(Input::kSteeringSensitivityKey, 1.0f), 0.25f, 4.0f);
+  return std::copysign(std::pow(std::fabs(steer), 1.0f / sensitivity), steer);
+}
+
 // The bound keys (and d-pad) of two opposite actions as one axis.
 float KeyPair(BoundAction negative, BoundAction positive) {
   return (Bindings::Held(positive) ? 1.0f : 0.0f) - (Bindings::Held(negative) ? 1.0f : 0.0f);
@@ -68,7 +78,7 @@ float DeviceAxis(std::string_view name, bool smoothKeys) {
   float keys = 0, stick = 0;
   if (name == "Horizontal") {
     keys = KeysHorizontal();
-    stick = StickPart(s.gamepad.leftStick.x);
+    stick = Sensitive(StickPart(s.gamepad.leftStick.x));
   } else if (name == "Vertical") {
     keys = KeysVertical();
     stick = StickPart(s.gamepad.leftStick.y);
@@ -153,6 +163,11 @@ void Input::SetTiltNeutralZone(float zone) { Inputs().neutralZone = std::clamp(z
 bool Input::HasAccelerometer() { return Inputs().acceleration.has_value(); }
 
 const GamepadState& Input::Gamepad() { return Inputs().gamepad; }
+
+float Input::TriggerPart(float pressed) {
+  if (pressed < kTriggerDeadZone) return 0;
+  return std::min(1.0f, (pressed - kTriggerDeadZone) / (1 - kTriggerDeadZone));
+}
 bool Input::GetGamepadButton(std::string_view name) { return Inputs().gamepadButtons.contains(KeyName(name)); }
 
 void Input::SetKey(std::string_view name, bool isDown) {

@@ -271,8 +271,8 @@ DriveInput VehicleController::ReadDriver() const {
     const bool swapped = DrivingInput::TriggersSwapped();
     const float vertical = Input::GetAxis("Vertical");
     in.steer = std::clamp(Input::GetAxis("Horizontal"), -1.0f, 1.0f);
-    in.throttle = Clamp01(std::max(swapped ? pad.leftTrigger : pad.rightTrigger, vertical));
-    in.brake = Clamp01(std::max(swapped ? pad.rightTrigger : pad.leftTrigger, -vertical));
+    in.throttle = Clamp01(std::max(Input::TriggerPart(swapped ? pad.leftTrigger : pad.rightTrigger), vertical));
+    in.brake = Clamp01(std::max(Input::TriggerPart(swapped ? pad.rightTrigger : pad.leftTrigger), -vertical));
     in.handbrake = Bindings::Held(BoundAction::Handbrake);
     return in;
   }
