@@ -11,9 +11,10 @@ import random
 import contentgen
 from contentgen import career, cars, city, hud
 from contentgen.objects import call, comp, fill, obj, ref, show
-from contentgen.ui import button, canvas, image, text, ui
+from contentgen.ui import button, canvas, image, panel, text, ui
 
 PICKUP = "Pickup"             # the car the swap level hands over
+KEEP_PLAYING_SECONDS = 30     # what the keep-playing offer adds to a clock that ran out
 
 
 def pickup_template():
@@ -41,6 +42,22 @@ def pause_menu(gh):
     return hud.pause_menu(resume=[gh("Resume")], restart=[gh("Restart")], home=[gh("Home")],
                           choose_controls=lambda n: [gh("SetMobileControls", n)], extra=[rate, give_up, note],
                           restart_active=True, volumes=False, click_sound=False)
+
+
+def keep_playing_offer(gh, seconds):
+    """When the clock runs out: keep playing with more time, or let the level end. The world holds
+    while it waits; its own count runs down beside the question. Until rewarded videos exist the
+    extra time is given at once."""
+    question = text("Question", f"Keep playing with {seconds} more seconds?", offset=(0, 70), size=(580, 44),
+                    font=24)
+    count = text("Seconds", "5", offset=(0, 10), size=(160, 70), font=54, bold=True, color="#ffd60a")
+    keep = button("KeepPlaying", f"KEEP PLAYING +{seconds}s", [gh("ConfirmKeepPlaying"), gh("KeepPlaying")],
+                  anchor=(0.5, 0), size=(300, 60), offset=(-160, 45), color="#2a9d8f", font=22, click_sound=False)
+    no = button("NoThanks", "NO THANKS", [gh("CancelKeepPlaying")], anchor=(0.5, 0), size=(240, 60),
+                offset=(170, 45), color="#6c757d", font=22, click_sound=False)
+    offer = panel("KeepPlayingOffer", "TIME'S UP!", [question, count, keep, no], size=(680, 330))
+    offer.count = count
+    return offer
 
 
 def button_row(buttons):
@@ -79,18 +96,21 @@ def generate(out):
 
     # The user interface. Go's bindings follow once the intro exists.
     handling = hud.handling_changer([gh("ChangeRoadGrip")], offset=(-80, -44))
+    reset = hud.hud_button("ResetBtn", "RESET", [gh("ResetCar")], (-80, -106))
     pause_button = button("PauseBtn", "II", [gh("Pause")], anchor=(0, 1), size=(64, 64), offset=(50, -44),
                           color=hud.SHADE, font=28, click_sound=False)
     # The on-screen controls cover the screen, so the buttons go over them.
-    driving = ui("HUD", stretch=True, active=False, children=[hud.drive_controls(), pause_button, handling])
+    driving = ui("HUD", stretch=True, active=False, children=[hud.drive_controls(), pause_button, handling, reset,
+                                                              hud.dash()])
     timer = hud.timer_panel()
     gate_passed = notice("GatePassed", "GATE PASSED", "Checkpoint", career.GATE_COLOUR)
     car_taken = notice("CarTaken", "PICKUP TAKEN!", "DoorOpen", career.SWAP_COLOUR)
     go = []
     instruction = career.instruction_panel(go)
     pause = pause_menu(gh)
+    offer = keep_playing_offer(gh, KEEP_PLAYING_SECONDS)
     won, failed, coins = result_screens(gh)
-    ui_root = canvas([driving, timer, gate_passed, car_taken, instruction, pause, won, failed, coins])
+    ui_root = canvas([driving, timer, gate_passed, car_taken, instruction, offer, pause, won, failed, coins])
 
     levels, records, intro = [], [], None
     for n, row in enumerate(rows):
@@ -142,10 +162,16 @@ def generate(out):
         "OnCarBuyEvent": [show(car_taken)],
         "grip": ref(handling.grip), "drift": ref(handling.drift),
         "ChaseCamera": ref(camera),
+        "keepPlayingSeconds": KEEP_PLAYING_SECONDS,
+        "eventKeepPlaying": [show(driving, False), show(offer)],
+        "eventKeepPlayingTaken": [show(offer, False), show(driving)],
+        "eventKeepPlayingDeclined": [show(offer, False)],
+        "keepPlayingTimeText": ref(offer.count),
     }
     if intro:
         fields["TimeLineParent"] = ref(intro)
-    fill(game, comps=[comp("GameHandler", **fields)])
+    # Back on the road from the harbour, from below the world or off its roof, as in the city.
+    fill(game, comps=[comp("GameHandler", **fields), comp("CarRecovery", roads=ref(traffic))])
     out.scene("CareerMode", world + [ui_root, game])
 
 

@@ -62,8 +62,9 @@ def generate(out):
     strip = obj("LevelStrip")
     fill(strip, comps=[
         comp("UiRect", anchorMin=[0, 0.5], anchorMax=[1, 0.5], size=[0, 290], offset=[0, -10]),
-        comp("ScrollView", content=ref(content)),
-        comp("LevelManger", parentFirst=ref(content), IconPrefab=ref(template), zigzag=True, offset=0.05,
+        # The arrow keys step one button; a wheel notch half of one.
+        comp("ScrollView", content=ref(content), arrowStep=TILE[0] + 30, wheelStep=(TILE[0] + 30) / 2),
+        comp("LevelManger", parentFirst=ref(content), IconPrefab=ref(template), zigzag=True, offset=0,
              FileName=career.PROGRESS_FILE, TotalLevels=levels),
     ], children=[content])
     # The question dims the screen and takes every touch until it is answered.
@@ -79,7 +80,7 @@ def generate(out):
         image("Background", "#14213d", stretch=True),
         image("Band", "#1b2d52", anchor=(0.5, 0.5), size=(4000, 330), offset=(0, -10)),
         text("Title", "CAREER", anchor=(0.5, 1), size=(600, 70), offset=(0, -70), font=52, bold=True),
-        text("Subtitle", "Choose a level  -  swipe for more", anchor=(0.5, 1), size=(700, 40), offset=(0, -125),
+        text("Subtitle", "Choose a level  -  drag, scroll or use the arrow keys for more", anchor=(0.5, 1), size=(700, 40), offset=(0, -125),
              font=24, color="#adb5bd"),
         strip,
         pinned("Back", (0, 1), (160, 56), (30, -30), comps=[

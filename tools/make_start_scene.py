@@ -17,6 +17,23 @@ NOTICE = ("Tarvelo keeps your settings, coins, cars and career progress on this 
 NOTICE_MORE = "Nothing is shared with anyone. Accept to start the game."
 PRIVACY_LINK = "https://tarvelo.example.org/privacy"
 
+# The accounts of the local ad SDKs (content/resources/AdSdk): their key and ad units.
+MEDIATION = dict(SdkKey="tarvelo-local-mediation-key", BannerAdUnitId="med-banner", MRecAdUnitId="med-mrec",
+                 InterstitialAdUnitId="med-interstitial", RewardedAdUnitId="med-rewarded",
+                 RewardedInterstitialAdUnitId="med-rewarded-interstitial",
+                 CanShowMrec=True)  # the pause menus' medium rectangle comes through the facade
+DIRECT = dict(bannerAdUnit="dir-banner", mRecAdUnit="dir-mrec", interstitialAdUnit="dir-interstitial",
+              rewardedAdUnit="dir-rewarded")
+
+
+def ads():
+    """The ad facade with its two adapters; it stays for the rest of the run."""
+    mediation = obj("MediationAdNetwork", comps=[comp("MediationAdNetwork", **MEDIATION)])
+    direct = obj("DirectAdNetwork", comps=[comp("DirectAdNetwork", **DIRECT)])
+    facade = obj("AdsManager", comps=[comp("AdsManager", mediationAdNetwork=ref(mediation),
+                                           directAdNetwork=ref(direct))])
+    return [facade, mediation, direct]
+
 
 def generate(out):
     root = obj("Canvas")
@@ -49,7 +66,7 @@ def generate(out):
         obj("NeverSleep", comps=[comp("NeverSleep")]),
         obj("TestingValues", comps=[comp("TestingValues")]),
         root,
-    ])
+    ] + ads())
 
 
 if __name__ == "__main__":

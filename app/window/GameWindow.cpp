@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <malloc.h>
+#include <sched.h>
 
 #include <SDL_opengl.h>
 #include <imgui.h>
@@ -29,6 +30,7 @@ std::vector<WindowLayer*>& WindowLayers();
 namespace {
 
 GameWindow* g_current = nullptr;
+constexpr int kRasteriserThreadsPerCore = 2;
 
 // Mesa's software renderer frees and allocates megabytes of binning memory every frame. With
 // glibc's defaults that memory goes back to the system at the free and is faulted in again
@@ -39,6 +41,21 @@ void KeepFreedHeap() {
   mallopt(M_TOP_PAD, 64 << 20);
 }
 
+// Mesa's software renderer splits the picture among as many rasteriser threads as the machine
+// has cores, in tiles handed out in a fixed order, and they finish unevenly: one waits while
+// another still has its share. More threads than cores keep every core busy to the end
+// (measured on two and four cores). It reads the number when the GL context is made; a number
+// the user set stays.
+int RasteriserThreads(int cores) { return std::clamp(cores * kRasteriserThreadsPerCore, 2, 32); }
+
+void ChooseRasteriserThreads() {
+  if (std::getenv("LP_NUM_THREADS")) return;
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  const int cores = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 2;
+  setenv("LP_NUM_THREADS", std::to_string(RasteriserThreads(cores)).c_str(), 0);
+}
+
 }  // namespace
 
 GameWindow* GameWindow::Current() { return g_current; }
@@ -46,6 +63,7 @@ GameWindow* GameWindow::Current() { return g_current; }
 bool GameWindow::Open(const WindowMode& mode, std::string& error) {
   if (window_) return true;
   KeepFreedHeap();
+  ChooseRasteriserThreads();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
     error = std::string("cannot start SDL video: ") + SDL_GetError();
     return false;
@@ -112,9 +130,12 @@ void GameWindow::Close() {
   input_.Shutdown();
   if (context_) {
     FreeSceneTarget();
+    FreeMsaaTarget();
+    ui_.Shutdown();
     if (stretchProgram_) glDeleteProgram(stretchProgram_);
+    if (smoothProgram_) glDeleteProgram(smoothProgram_);
     if (stretchVao_) glDeleteVertexArrays(1, &stretchVao_);
-    stretchProgram_ = stretchVao_ = 0;
+    stretchProgram_ = smoothProgram_ = stretchVao_ = 0;
     scene_.Shutdown();
   }
   if (imgui_) {
@@ -223,13 +244,58 @@ void main() {
   gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
+// The scene over the window, darkened by `tint` (the UI's full-screen dimmer, applied here
+// rather than as a blended quad over the whole window).
 constexpr const char* kStretchFragment = R"(#version 330 core
 in vec2 uv;
 uniform sampler2D scene;
+uniform vec4 tint;
 out vec4 color;
-void main() { color = vec4(texture(scene, uv).rgb, 1.0); }
+void main() { color = vec4(mix(texture(scene, uv).rgb, tint.rgb, tint.a), 1.0); }
 )";
-
+// The same with the edges smoothed, after the manner of the well-known FXAA filter: a pixel
+// whose neighbours' brightness (green stands for it) differs clearly from its own is blended
+// with the neighbour across the edge, the more the more it stands out from them. A software
+// renderer runs every line of a shader for every pixel, branches or not, and pays most for
+// filtered samples at computed places: the neighbours' green comes in two gathers of four and
+// the blend partner unfiltered.
+constexpr const char* kSmoothFragment = R"(#version 330 core
+#extension GL_ARB_texture_gather : enable
+#extension GL_ARB_gpu_shader5 : enable
+in vec2 uv;
+uniform sampler2D scene;
+uniform vec4 tint;
+out vec4 color;
+void main() {
+  ivec2 size = textureSize(scene, 0);
+  vec2 texel = 1.0 / vec2(size);
+  ivec2 at = min(ivec2(uv * vec2(size)), size - 1);
+  vec3 rgbM = texelFetch(scene, at, 0).rgb;
+#if defined(GL_ARB_texture_gather) && defined(GL_ARB_gpu_shader5)
+  // Below-left: (w, m, s, sw) as x, y, z, w; above-right: (n, ne, e, m).
+  vec4 low = textureGather(scene, uv - 0.5 * texel, 1);
+  vec4 high = textureGather(scene, uv + 0.5 * texel, 1);
+  float w = low.x, s = low.z, n = high.x, e = high.z;
+#else
+  float w = texelFetch(scene, max(at - ivec2(1, 0), ivec2(0)), 0).g;
+  float s = texelFetch(scene, max(at - ivec2(0, 1), ivec2(0)), 0).g;
+  float n = texelFetch(scene, min(at + ivec2(0, 1), size - 1), 0).g;
+  float e = texelFetch(scene, min(at + ivec2(1, 0), size - 1), 0).g;
+#endif
+  float m = rgbM.g;
+  float lo = min(m, min(min(n, s), min(e, w)));
+  float hi = max(m, max(max(n, s), max(e, w)));
+  float range = hi - lo;
+  float edge = step(max(0.0312, hi * 0.125), range);
+  // An edge along x (brightness changing up or down) blends with the pixel above or below.
+  bool alongX = abs(n + s - 2.0 * m) >= abs(e + w - 2.0 * m);
+  ivec2 across = alongX ? ivec2(0, abs(n - m) >= abs(s - m) ? 1 : -1) : ivec2(abs(e - m) >= abs(w - m) ? 1 : -1, 0);
+  vec3 partner = texelFetch(scene, clamp(at + across, ivec2(0), size - 1), 0).rgb;
+  float stand = smoothstep(0.0, 1.0, clamp(abs((n + s + e + w) * 0.25 - m) / max(range, 1e-4), 0.0, 1.0));
+  float blend = edge * max(0.25, stand * stand * 0.75);
+  color = vec4(mix(mix(rgbM, partner, blend), tint.rgb, tint.a), 1.0);
+}
+)";
 }  // namespace
 
 void GameWindow::FreeSceneTarget() {
@@ -252,6 +318,13 @@ bool GameWindow::SceneTarget(int width, int height) {
     }
     glUseProgram(stretchProgram_);
     glUniform1i(glGetUniformLocation(stretchProgram_, "scene"), 0);
+    smoothProgram_ = gl::BuildProgram(kStretchVertex, kSmoothFragment, error);
+    if (smoothProgram_) {
+      glUseProgram(smoothProgram_);
+      glUniform1i(glGetUniformLocation(smoothProgram_, "scene"), 0);
+    } else {
+      Log::Warn("anti-aliasing: " + error);
+    }
     glUseProgram(0);
     glGenVertexArrays(1, &stretchVao_);
   }
@@ -280,9 +353,43 @@ bool GameWindow::SceneTarget(int width, int height) {
   return true;
 }
 
+void GameWindow::FreeMsaaTarget() {
+  if (msaaFramebuffer_) glDeleteFramebuffers(1, &msaaFramebuffer_);
+  if (msaaColor_) glDeleteRenderbuffers(1, &msaaColor_);
+  if (msaaDepth_) glDeleteRenderbuffers(1, &msaaDepth_);
+  msaaFramebuffer_ = msaaColor_ = msaaDepth_ = 0;
+  msaaWidth_ = msaaHeight_ = 0;
+}
+
+bool GameWindow::MsaaTarget(int width, int height) {
+  if (msaaFramebuffer_ && width == msaaWidth_ && height == msaaHeight_) return true;
+  FreeMsaaTarget();
+  constexpr GLsizei kSamples = 4;
+  glGenFramebuffers(1, &msaaFramebuffer_);
+  glGenRenderbuffers(1, &msaaColor_);
+  glGenRenderbuffers(1, &msaaDepth_);
+  glBindRenderbuffer(GL_RENDERBUFFER, msaaColor_);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, kSamples, GL_RGBA8, width, height);
+  glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth_);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, kSamples, GL_DEPTH_COMPONENT24, width, height);
+  glBindRenderbuffer(GL_RENDERBUFFER, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, msaaFramebuffer_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaDepth_);
+  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (!complete) {
+    FreeMsaaTarget();
+    return false;
+  }
+  msaaWidth_ = width;
+  msaaHeight_ = height;
+  return true;
+}
+
 // A textured triangle rather than glBlitFramebuffer: Mesa's software renderer takes a slow
 // path for filtered blits (about a third of the scene's own cost at 1280x720).
-void GameWindow::StretchScene() {
+void GameWindow::ComposeScene(bool fxaa, const Color& tint) {
   // Every window pixel is written, so the back buffer needs no clear of its own.
   glViewport(0, 0, width_, height_);
   glDisable(GL_SCISSOR_TEST);
@@ -290,13 +397,17 @@ void GameWindow::StretchScene() {
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
   glDepthMask(GL_FALSE);
-  glUseProgram(stretchProgram_);
+  fxaa = fxaa && smoothProgram_;
+  const GLuint program = fxaa ? smoothProgram_ : stretchProgram_;
+  glUseProgram(program);
+  glUniform4f(glGetUniformLocation(program, "tint"), tint.r, tint.g, tint.b, std::clamp(tint.a, 0.0f, 1.0f));
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, sceneColor_);
   // A whole-number enlargement is exact with the nearest texel (each scene pixel becomes a
-  // square block) and takes half the time of filtering in software; other ratios are filtered.
+  // square block) and takes half the time of filtering in software; other ratios, and the
+  // smoothing's samples between pixels, are filtered.
   const bool whole = width_ % targetWidth_ == 0 && height_ % targetHeight_ == 0;
-  const GLint filter = whole ? GL_NEAREST : GL_LINEAR;
+  const GLint filter = whole && !fxaa ? GL_NEAREST : GL_LINEAR;
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
   glBindVertexArray(stretchVao_);
@@ -307,40 +418,67 @@ void GameWindow::StretchScene() {
   glDepthMask(GL_TRUE);
 }
 
+void GameWindow::DrawScene(int sceneW, int sceneH, const Color& tint) {
+  const bool scaled = sceneW != width_ || sceneH != height_;
+  const bool dimmed = tint.a > 0;
+  // Smoothing runs at full scale only: below it the stretch's filter softens the edges anyway,
+  // and the pass would cost as much as the smaller scene saves.
+  const bool fxaa = antiAliasing_ == AntiAliasing::Fxaa && !scaled;
+  bool composed = (scaled || fxaa || dimmed) && !targetFailed_;
+  if (composed && !SceneTarget(sceneW, sceneH)) {
+    targetFailed_ = true;
+    composed = false;
+    Log::Warn("no offscreen buffer for the 3D scene; drawing it at the window's size");
+  }
+  sceneWidth_ = composed ? sceneW : width_;
+  sceneHeight_ = composed ? sceneH : height_;
+  bool msaa = antiAliasing_ == AntiAliasing::Msaa && !msaaFailed_;
+  if (msaa && !MsaaTarget(sceneWidth_, sceneHeight_)) {
+    msaaFailed_ = true;
+    msaa = false;
+    Log::Warn("no multisampled buffer for the 3D scene; drawing it without anti-aliasing");
+  }
+  if (msaa) {
+    // Drawn with four samples a pixel, then resolved into the picture that is shown.
+    glBindFramebuffer(GL_FRAMEBUFFER, msaaFramebuffer_);
+    scene_.Draw(sceneWidth_, sceneHeight_);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFramebuffer_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, composed ? sceneFramebuffer_ : 0);
+    glBlitFramebuffer(0, 0, sceneWidth_, sceneHeight_, 0, 0, sceneWidth_, sceneHeight_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  } else if (composed) {
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFramebuffer_);
+    scene_.Draw(sceneWidth_, sceneHeight_);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  } else {
+    scene_.Draw(width_, height_);
+  }
+  if (composed) ComposeScene(fxaa && !msaa, tint);
+}
+
 void GameWindow::Render() {
   if (!window_) return;
   UpdateSize();
   const int sceneW = std::max(1, static_cast<int>(std::lround(static_cast<float>(width_) * renderScale_)));
   const int sceneH = std::max(1, static_cast<int>(std::lround(static_cast<float>(height_) * renderScale_)));
-  const bool scaled = (sceneW != width_ || sceneH != height_) && !targetFailed_;
   scene_.RenderPictures();  // those the UI asked for last frame, before anything is drawn
-  if (scaled && SceneTarget(sceneW, sceneH)) {
-    glBindFramebuffer(GL_FRAMEBUFFER, sceneFramebuffer_);
-    scene_.Draw(sceneW, sceneH);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    StretchScene();
-    sceneWidth_ = sceneW;
-    sceneHeight_ = sceneH;
-  } else {
-    if (scaled) {
-      targetFailed_ = true;
-      Log::Warn("no offscreen buffer for the 3D scene; drawing it at the window's size");
-    }
-    scene_.Draw(width_, height_);
-    sceneWidth_ = width_;
-    sceneHeight_ = height_;
-  }
-  // The game's screen-to-world mapping works in window pixels, whatever the scene was drawn at.
-  Camera::SetScreenSize(width_, height_);
 
+  // The UI is laid out first: a full-screen dimmer it holds darkens the scene's own pass.
   ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplSDL2_NewFrame();
   ImGui::NewFrame();
   const ImGuiIO& io = ImGui::GetIO();
   const float ratio = io.DisplayFramebufferScale.x > 0 ? io.DisplayFramebufferScale.x : 1.0f;
-  ui_.Build(*ImGui::GetBackgroundDrawList(), width_, height_, ratio, Time::RealTimeSinceStart());
+  // Without an offscreen buffer there is no pass of the scene's to darken: the dimmer is drawn.
+  const Color tint =
+      ui_.Build(*ImGui::GetBackgroundDrawList(), width_, height_, ratio, Time::RealTimeSinceStart(), !targetFailed_);
   DrawNotices(*ImGui::GetForegroundDrawList(), ui_.Regular(), width_, height_, ratio, Time::RealTimeSinceStart());
   ImGui::Render();
+
+  DrawScene(sceneW, sceneH, tint);
+  // The game's screen-to-world mapping works in window pixels, whatever the scene was drawn at.
+  Camera::SetScreenSize(width_, height_);
+
   glViewport(0, 0, width_, height_);
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 

@@ -13,8 +13,13 @@
 #include "app/window/SceneRenderer.h"
 #include "app/window/UiRenderer.h"
 #include "app/window/WindowSettings.h"
+#include "engine/data/Color.h"
 
 namespace tarvelo {
+
+// How the 3D scene's edges are smoothed: not at all, by a pass over the finished picture that
+// blends across the edges it finds (FXAA), or by four samples a pixel (multisampling).
+enum class AntiAliasing { Off, Fxaa, Msaa };
 
 class GameWindow {
  public:
@@ -48,6 +53,8 @@ class GameWindow {
   // and screenshots keep the window's full size.
   void SetRenderScale(float scale);
   float RenderScale() const { return renderScale_; }
+  void SetAntiAliasing(AntiAliasing aa) { antiAliasing_ = aa; }
+  AntiAliasing GetAntiAliasing() const { return antiAliasing_; }
   // The size the last Render drew the scene at.
   int SceneWidth() const { return sceneWidth_; }
   int SceneHeight() const { return sceneHeight_; }
@@ -66,8 +73,15 @@ class GameWindow {
   // The offscreen colour and depth buffers at this size; false when GL cannot make them.
   bool SceneTarget(int width, int height);
   void FreeSceneTarget();
-  // Draws the offscreen scene over the whole back buffer, filtered.
-  void StretchScene();
+  // The multisampled colour and depth buffers at this size; false when GL cannot make them.
+  bool MsaaTarget(int width, int height);
+  void FreeMsaaTarget();
+  // Draws the offscreen scene over the whole back buffer: stretched, smoothed when FXAA is on,
+  // and darkened by the UI's dimmer.
+  void ComposeScene(bool fxaa, const Color& tint);
+  // Draws the 3D scene at its size into the back buffer, through the offscreen buffers that the
+  // scale, the anti-aliasing and the dimmer need.
+  void DrawScene(int sceneW, int sceneH, const Color& tint);
 
   SDL_Window* window_ = nullptr;
   SDL_GLContext context_ = nullptr;
@@ -76,7 +90,11 @@ class GameWindow {
   float renderScale_ = DefaultRenderScale();
   int sceneWidth_ = 0, sceneHeight_ = 0;
   GLuint sceneFramebuffer_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
-  GLuint stretchProgram_ = 0, stretchVao_ = 0;
+  GLuint stretchProgram_ = 0, smoothProgram_ = 0, stretchVao_ = 0;
+  GLuint msaaFramebuffer_ = 0, msaaColor_ = 0, msaaDepth_ = 0;
+  int msaaWidth_ = 0, msaaHeight_ = 0;
+  bool msaaFailed_ = false;
+  AntiAliasing antiAliasing_ = AntiAliasing::Fxaa;
   int targetWidth_ = 0, targetHeight_ = 0;
   bool targetFailed_ = false;
   bool paused_ = false;

@@ -24,7 +24,8 @@ GLuint Compile(GLenum kind, const char* source, std::string& error) {
 }
 }  // namespace
 
-GLuint BuildProgram(const char* vertexSource, const char* fragmentSource, std::string& error) {
+GLuint BuildProgram(const char* vertexSource, const char* fragmentSource, std::string& error,
+                    const std::function<void(GLuint)>& beforeLink) {
   const GLuint vs = Compile(GL_VERTEX_SHADER, vertexSource, error);
   if (!vs) return 0;
   const GLuint fs = Compile(GL_FRAGMENT_SHADER, fragmentSource, error);
@@ -35,6 +36,7 @@ GLuint BuildProgram(const char* vertexSource, const char* fragmentSource, std::s
   const GLuint program = glCreateProgram();
   glAttachShader(program, vs);
   glAttachShader(program, fs);
+  if (beforeLink) beforeLink(program);
   glLinkProgram(program);
   glDeleteShader(vs);
   glDeleteShader(fs);

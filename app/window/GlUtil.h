@@ -1,5 +1,6 @@
 #pragma once
 // Small helpers over OpenGL 3.3 core: shader programs and a check for errors in debug runs.
+#include <functional>
 #include <string>
 
 #include <SDL_opengl.h>
@@ -7,6 +8,8 @@
 namespace tarvelo::gl {
 
 // Compiles and links a program; 0 with the compiler's message in `error` on failure.
-GLuint BuildProgram(const char* vertexSource, const char* fragmentSource, std::string& error);
+// `beforeLink` may bind attribute places.
+GLuint BuildProgram(const char* vertexSource, const char* fragmentSource, std::string& error,
+                    const std::function<void(GLuint)>& beforeLink = nullptr);
 
 }  // namespace tarvelo::gl

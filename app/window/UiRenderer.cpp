@@ -125,12 +125,21 @@ void DrawArrow(ImDrawList& draw, const UiBox& box, const Transform& t, ImU32 col
                      at(tail + side * (r * 0.3f)), color);
 }
 
-void DrawImage(ImDrawList& draw, const UiNode& node, const Image& image, SceneRenderer* scene, const Mapper& map) {
+Color ImageColor(const UiNode& node, const Image& image) {
   Color color = image.color;
   if (const Button* button = node.object->GetComponent<Button>()) color = Multiply(color, button->Tint());
+  return color;
+}
+
+void DrawImage(ImDrawList& draw, UiPlainPass& plain, const UiNode& node, const Image& image, SceneRenderer* scene,
+               const Mapper& map) {
+  const Color color = ImageColor(node, image);
   if (color.a <= 0) return;
   const ImU32 c = ToU32(color);
+  // Shapes of one colour: no texture; blended where translucent or anti-aliased at the rim.
+  const bool opaque = ((c >> IM_COL32_A_SHIFT) & 0xFF) == 0xFF;
   if (image.type == Image::Type::Filled && image.fillMethod == Image::FillMethod::Radial360) {
+    plain.Switch(draw, UiPlainPass::Mode::Blended);
     DrawRadial(draw, node.box, image, c, map);
     return;
   }
@@ -139,10 +148,12 @@ void DrawImage(ImDrawList& draw, const UiNode& node, const Image& image, SceneRe
   if (shown.w <= 0 || shown.h <= 0) return;
   const float degrees = node.object->transform().EulerAngles().z;
   if (image.sprite == "Arrow") {
+    plain.Switch(draw, UiPlainPass::Mode::Blended);
     DrawArrow(draw, box, node.object->transform(), c, map);
     return;
   }
   if (image.sprite == "Circle") {
+    plain.Switch(draw, UiPlainPass::Mode::Blended);
     const glm::vec2 centre = box.Center();
     const float r = std::min(box.w, box.h) * 0.5f / map.ratio;
     draw.PushClipRect(map.TopLeft(shown), map.BottomRight(shown), true);
@@ -163,6 +174,9 @@ void DrawImage(ImDrawList& draw, const UiNode& node, const Image& image, SceneRe
     tex = scene->PictureTexture(image.sprite);
     picture = tex != 0;
   }
+  plain.Switch(draw, tex ? UiPlainPass::Mode::Textured
+                         : std::abs(degrees) > 0.01f || !opaque ? UiPlainPass::Mode::Blended
+                                                               : UiPlainPass::Mode::Opaque);
   if (std::abs(degrees) > 0.01f) {
     ImVec2 p[4];
     RotatedCorners(shown, degrees, map, p);
@@ -189,6 +203,35 @@ void DrawImage(ImDrawList& draw, const UiNode& node, const Image& image, SceneRe
   } else {
     draw.AddRectFilled(map.TopLeft(shown), map.BottomRight(shown), c);
   }
+}
+
+// A plain translucent panel over the whole screen: a dark cover behind a dialog.
+bool IsDimmer(const UiNode& node, const Image& image, int width, int height) {
+  const Color color = ImageColor(node, image);
+  if (color.a <= 0 || color.a >= 1 || !image.sprite.empty() || image.type == Image::Type::Filled) return false;
+  if (std::abs(node.object->transform().EulerAngles().z) > 0.01f) return false;
+  const UiBox shown = node.box.Intersect(node.clip);
+  return shown.x <= 0 && shown.y <= 0 && shown.Right() >= static_cast<float>(width) &&
+         shown.Top() >= static_cast<float>(height);
+}
+
+// A dimmer (colour, share) laid over what is there: the list drawn so far takes it in its
+// colours, exactly for shapes of one colour and for text (whose texture is white), and
+// `tint` adds it to what the scene's pass lays over the scene.
+void FoldDimmer(ImDrawList& draw, const Color& dimmer, Color& tint) {
+  const float a = dimmer.a;
+  for (ImDrawVert& v : draw.VtxBuffer) {
+    ImVec4 c = ImGui::ColorConvertU32ToFloat4(v.col);
+    c.x += (dimmer.r - c.x) * a;
+    c.y += (dimmer.g - c.y) * a;
+    c.z += (dimmer.b - c.z) * a;
+    v.col = ImGui::ColorConvertFloat4ToU32(c);
+  }
+  // mix(mix(x, T, t), D, a) is mix(x, C, A) with A = 1 - (1 - t)(1 - a).
+  const float before = tint.a * (1 - a);
+  const float share = 1 - (1 - tint.a) * (1 - a);
+  tint = {(tint.r * before + dimmer.r * a) / share, (tint.g * before + dimmer.g * a) / share,
+          (tint.b * before + dimmer.b * a) / share, share};
 }
 
 struct Piece {
@@ -288,8 +331,10 @@ void UiRenderer::LoadFonts() {
   if (!bold_) bold_ = regular_;
 }
 
-void UiRenderer::Build(ImDrawList& draw, int width, int height, float pixelRatio, double realTime) {
-  if (!regular_) return;
+Color UiRenderer::Build(ImDrawList& draw, int width, int height, float pixelRatio, double realTime, bool foldDimmers) {
+  Color tint{0, 0, 0, 0};
+  if (!regular_) return tint;
+  plain_.Begin();
   const Mapper map{static_cast<float>(height), pixelRatio > 0 ? pixelRatio : 1};
   const float pointsPerPixel = 1 / map.ratio;
   for (const UiNode& node : UiLayout::Collect(width, height)) {
@@ -297,9 +342,14 @@ void UiRenderer::Build(ImDrawList& draw, int width, int height, float pixelRatio
     if (node.clip.w <= 0 || node.clip.h <= 0) continue;
     draw.PushClipRect(map.TopLeft(node.clip), map.BottomRight(node.clip), true);
     if (const Image* image = o.GetComponent<Image>(); image && image->isActiveAndEnabled()) {
-      DrawImage(draw, node, *image, scene_, map);
+      if (foldDimmers && IsDimmer(node, *image, width, height)) {
+        FoldDimmer(draw, ImageColor(node, *image), tint);
+      } else {
+        DrawImage(draw, plain_, node, *image, scene_, map);
+      }
     }
     if (const Slider* slider = o.GetComponent<Slider>(); slider && slider->isActiveAndEnabled()) {
+      plain_.Switch(draw, UiPlainPass::Mode::Blended);
       const float dim = slider->interactable ? 1.0f : 0.5f;
       const UiBox& b = node.box;
       const float t = slider->NormalizedValue();
@@ -312,6 +362,7 @@ void UiRenderer::Build(ImDrawList& draw, int width, int height, float pixelRatio
                            ToU32(slider->handleColor, dim), 32);
     }
     if (const InputField* field = o.GetComponent<InputField>(); field && field->isActiveAndEnabled()) {
+      plain_.Switch(draw, UiPlainPass::Mode::Textured);
       const UiBox& b = node.box;
       const float dim = field->interactable ? 1.0f : 0.6f;
       draw.AddRectFilled(map.TopLeft(b), map.BottomRight(b), ToU32(field->backgroundColor, dim), 4 * node.scale * pointsPerPixel);
@@ -332,6 +383,7 @@ void UiRenderer::Build(ImDrawList& draw, int width, int height, float pixelRatio
       draw.PopClipRect();
     }
     if (const Text* text = o.GetComponent<Text>(); text && text->isActiveAndEnabled() && !text->text.empty()) {
+      plain_.Switch(draw, UiPlainPass::Mode::Textured);
       const float scale = node.scale * pointsPerPixel;
       std::vector<TextRun> runs = text->richText ? ParseRichText(text->text, text->color, text->fontSize)
                                                  : std::vector<TextRun>{{text->text, text->color, false, false, text->fontSize}};
@@ -341,6 +393,8 @@ void UiRenderer::Build(ImDrawList& draw, int width, int height, float pixelRatio
     }
     draw.PopClipRect();
   }
+  plain_.Switch(draw, UiPlainPass::Mode::Textured);
+  return tint;
 }
 
 }  // namespace tarvelo

@@ -6,6 +6,9 @@
 // a Picture resource's name shows that picture.
 #include <string>
 
+#include "app/window/UiPlainPass.h"
+#include "engine/data/Color.h"
+
 struct ImDrawList;
 struct ImFont;
 
@@ -24,13 +27,19 @@ class UiRenderer {
   // asked of it, to be rendered before the next frame is drawn.
   void SetTextures(SceneRenderer* scene) { scene_ = scene; }
   // Fills the draw list for a framebuffer of this size; `pixelRatio` is framebuffer pixels per
-  // ImGui display unit (1 unless the window is high-DPI).
-  void Build(ImDrawList& draw, int width, int height, float pixelRatio, double realTime);
+  // ImGui display unit (1 unless the window is high-DPI). With `foldDimmers`, a plain
+  // translucent panel over the whole screen (a dialog's dark cover) is not drawn: what the UI
+  // drew before it is darkened in the list, and the colour and share it lays over the scene
+  // come back, for the scene's own pass to apply (alpha 0 when there is none).
+  Color Build(ImDrawList& draw, int width, int height, float pixelRatio, double realTime, bool foldDimmers = true);
+  // Frees what the plain shapes' pass made; needs the GL context.
+  void Shutdown() { plain_.Shutdown(); }
 
  private:
   ImFont* regular_ = nullptr;
   ImFont* bold_ = nullptr;
   SceneRenderer* scene_ = nullptr;
+  UiPlainPass plain_;
 };
 
 }  // namespace tarvelo

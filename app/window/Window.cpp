@@ -58,6 +58,9 @@ int RunWindowed(const Options& options, PlayScript* script) {
   // The reduced scale is for software rendering; a graphics card draws every pixel unless the
   // player or the command line asked otherwise.
   if (options.renderScale <= 0 && !Prefs::HasKey(kRenderScaleKey) && !IsSoftwareRenderer()) window.SetRenderScale(1);
+  // A graphics card takes four samples a pixel almost for free; a software renderer pays for
+  // each sample, and smooths the finished picture instead (FXAA, about half the cost there).
+  if (!IsSoftwareRenderer()) window.SetAntiAliasing(AntiAliasing::Msaa);
   window.SetIgnoreFocus(script != nullptr);
   // The device opens here unless the start-up already opened it.
   if (Audio::Silent()) InstallAudioBackend(false);

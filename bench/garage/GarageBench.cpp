@@ -1,7 +1,8 @@
 // The garage as a player sees it while dressing a car, on the real "Garage" scene:
 //   garage_render_2cores  a whole frame (logic and drawing, finished on the GPU side) at
 //                         1280x720 on Mesa's software renderer held to two cores, with the
-//                         paint close-up on over the showroom and the colour list open.
+//                         paint close-up on over the showroom and the colour list open;
+//   garage_render_2cores_scale1_aa  the same at the window's full resolution, smoothed.
 #include <sched.h>
 #include <unistd.h>
 
@@ -40,7 +41,6 @@ double Median(std::vector<double> v) {
 }
 
 bool PinToTwoCores(std::string& cores) {
-  setenv("LP_NUM_THREADS", "2", 1);
   cpu_set_t allowed;
   CPU_ZERO(&allowed);
   if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return false;
@@ -98,22 +98,34 @@ int main() {
     window.Render();
     window.Present();
   }
-  std::vector<double> whole;
-  for (int frame = 0; frame < 240; ++frame) {
-    const auto start = Clock::now();
-    window.PumpEvents();
-    Runtime::Frame(1.0 / 60);
-    window.Render();
-    glFinish();
-    const auto end = Clock::now();
-    window.Present();
-    whole.push_back(std::chrono::duration<double, std::milli>(end - start).count());
-  }
+  auto measure = [&] {
+    std::vector<double> whole;
+    for (int frame = 0; frame < 240; ++frame) {
+      const auto start = Clock::now();
+      window.PumpEvents();
+      Runtime::Frame(1.0 / 60);
+      window.Render();
+      glFinish();
+      const auto end = Clock::now();
+      window.Present();
+      whole.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+    }
+    return Median(whole);
+  };
+  // At the game's default scale, then at the window's full resolution with the edges smoothed.
+  const double scaled = measure();
+  const float defaultScale = window.RenderScale();
+  window.SetRenderScale(1);
+  window.SetAntiAliasing(AntiAliasing::Fxaa);
+  const double full = measure();
   const auto& stats = window.Scene().LastStats();
   const size_t cameras = Camera::DrawOrder().size();
-  std::printf("garage on cores %s: whole frame %.2f ms median; %zu camera(s) drawn, the last drew %zu in %zu batches\n",
-              cores.c_str(), Median(whole), cameras, static_cast<size_t>(stats.drawn), static_cast<size_t>(stats.batches));
-  std::printf("figure garage_render_2cores %.2f ms\n", Median(whole));
+  std::printf("garage on cores %s: whole frame %.2f ms median at scale %.2f, %.2f at scale 1 with FXAA; %zu camera(s) "
+              "drawn, the last drew %zu in %zu batches\n",
+              cores.c_str(), scaled, static_cast<double>(defaultScale), full, cameras, static_cast<size_t>(stats.drawn),
+              static_cast<size_t>(stats.batches));
+  std::printf("figure garage_render_2cores %.2f ms\n", scaled);
+  std::printf("figure garage_render_2cores_scale1_aa %.2f ms\n", full);
   window.Close();
   Runtime::Reset();
   fs::remove_all(pattern);

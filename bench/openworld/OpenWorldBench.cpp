@@ -2,11 +2,19 @@
 //   openworld_frame_ratio   a headless frame with 30 traffic cars (game logic, traffic, the kit's
 //                           cars and the physics world) against raw Bullet stepping the same
 //                           world in the same run;
+//   traffic_step_200cars    a headless frame of one physics step with 200 traffic cars;
 //   openworld_startup       `tarvelo --scene "Main Scene"` from launch to the end of its first
 //                           drivable frame (window on the offscreen driver);
 //   openworld_peak_rss      the peak memory of that run;
 //   openworld_render_2cores a whole frame (logic and drawing, finished on the GPU side) at
-//                           1280x720 on Mesa's software renderer held to two cores.
+//                           1280x720 on Mesa's software renderer held to two cores, at the
+//                           game's default render scale;
+//   openworld_render_2cores_scale1_aa   the same at the window's full resolution with FXAA,
+//                           and beside it with four samples a pixel (_msaa) and unsmoothed
+//                           (_noaa); openworld_render_2cores_1080p_aa at 1920x1080;
+//   hud_share_2cores        the HUD's share of the full-resolution frame (with its canvases
+//                           against without);
+//   openworld_batches, openworld_instances  what the render queue drew in the last frame.
 #include <sched.h>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -36,6 +44,7 @@
 #include "engine/core/Time.h"
 #include "engine/data/Content.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/ui/Canvas.h"
 #include "game/openworld/GameController.h"
 #include "kits/traffic/TrafficSystem.h"
 #include "kits/vehicle/VehicleController.h"
@@ -117,6 +126,38 @@ void FrameRatio(const std::string& data) {
   Runtime::Reset();
 }
 
+// One headless frame of one physics step with 200 traffic cars: the cars spread over a spawn
+// area that holds them all (the scene's own radius fits fewer).
+void TrafficStep(const std::string& data) {
+  Time::SetFixedDeltaTime(kStep);
+  Time::SetFixedFrameTime(kStep);
+  Runtime::Reset();
+  Application::SetDataFolder(data);
+  Random::Seed(3);
+  std::vector<std::string> errors;
+  if (!LoadSceneList(TARVELO_SOURCE_CONTENT, &errors) || !SceneManager::LoadScene("Main Scene")) return;
+  Runtime::Frame(kStep);
+  auto* traffic = FindObjectOfType<TrafficSystem>();
+  if (!traffic) return;
+  constexpr int kCars = 200;
+  traffic->maxCars = kCars;
+  traffic->SetDensity(1000);
+  traffic->maxSpawnsPerFrame = 8;
+  traffic->spawnRadius = 320;
+  traffic->despawnDistance = 360;
+  traffic->sightDistance = 340;
+  for (int i = 0; i < 600 && static_cast<int>(traffic->ActiveCars().size()) < kCars; ++i) Runtime::Frame(kStep);
+  for (int i = 0; i < 100; ++i) Runtime::Frame(kStep);
+  std::vector<double> batches;
+  for (int round = 0; round < 20; ++round) batches.push_back(BatchMicros(10, [] { Runtime::Frame(kStep); }));
+  const double best = *std::min_element(batches.begin(), batches.end());
+  std::printf("traffic: %zu cars, one step a frame: %.3f ms best batch, %.3f ms median\n", traffic->ActiveCars().size(),
+              best / 1000, Median(batches) / 1000);
+  std::printf("figure traffic_step_200cars %.3f ms\n", best / 1000);
+  std::printf("figure traffic_cars_placed %zu cars\n", traffic->ActiveCars().size());
+  Runtime::Reset();
+}
+
 // Runs the game once to its first drivable frame; false when it could not be run.
 bool LaunchOnce(const std::string& data, double& seconds, long& peakKb) {
   const std::string script = data + "/first-frame.play";
@@ -162,8 +203,9 @@ void StartupAndMemory(const std::string& data) {
   std::printf("figure openworld_peak_rss %.1f MB\n", static_cast<double>(peak) / 1024.0);
 }
 
+// Two cores; the rasteriser threads are the game's own choice for them (a number set in
+// LP_NUM_THREADS stays).
 bool PinToTwoCores(std::string& cores) {
-  setenv("LP_NUM_THREADS", "2", 1);
   cpu_set_t allowed;
   CPU_ZERO(&allowed);
   if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return false;
@@ -179,28 +221,52 @@ bool PinToTwoCores(std::string& cores) {
   return picked == 2 && sched_setaffinity(0, sizeof two, &two) == 0;
 }
 
-void RenderOnTwoCores(const std::string& data) {
-  std::string cores;
-  if (!PinToTwoCores(cores)) {
-    std::printf("open-world render skipped: fewer than two cores to pin to\n");
-    return;
-  }
-  if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  Time::SetFixedDeltaTime(kStep);
-  Time::SetFixedFrameTime(1.0f / 60);
-  if (!StartCity(data, 30)) {
-    std::printf("open-world render skipped: the city did not load\n");
-    return;
-  }
+struct Drawing {
+  const char* name;  // the figure, or null for a line of its own
+  int width, height;
+  float scale;       // 0: the game's default
+  AntiAliasing aa;
+  bool hud = true;   // false: every canvas hidden
+};
+
+struct Frames {
+  double median = 0, p90 = 0, drawing = 0;
+  double cpu = 0;  // the process's processor time a frame, every thread's, in ms
+  RenderStats stats;
+  float scale = 0;
+  int sceneW = 0, sceneH = 0;
+};
+
+double Percentile(std::vector<double> v, double share) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[std::min(v.size() - 1, static_cast<size_t>(share * static_cast<double>(v.size())))];
+}
+
+double CpuMs() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; };
+  return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+void ShowCanvases(bool on) {
+  for (Canvas* canvas : FindObjectsOfType<Canvas>(true)) canvas->gameObject().SetActive(on);
+}
+
+// The city driving among its traffic, from the same start each time, drawn as `how` says.
+bool DrawCity(const std::string& data, const Drawing& how, Frames& out) {
+  if (!StartCity(data, 30)) return false;
   DriveAhead();
   GameWindow window;
   std::string error;
-  if (!window.Open(WindowMode{false, 1280, 720}, error)) {
-    std::printf("open-world render skipped: no window (%s)\n", error.c_str());
-    return;
-  }
+  if (how.scale > 0) window.SetRenderScale(how.scale);
+  window.SetAntiAliasing(how.aa);
+  if (!window.Open(WindowMode{false, how.width, how.height}, error)) return false;
+  if (!how.hud) ShowCanvases(false);
   std::vector<double> whole, drawing;
+  double cpuStart = 0;
   for (int frame = 0; frame < 20 + 240; ++frame) {
+    if (frame == 20) cpuStart = CpuMs();
     const auto start = Clock::now();
     window.PumpEvents();
     Runtime::Frame(1.0 / 60);
@@ -213,16 +279,57 @@ void RenderOnTwoCores(const std::string& data) {
     whole.push_back(std::chrono::duration<double, std::milli>(end - start).count());
     drawing.push_back(std::chrono::duration<double, std::milli>(end - drawn).count());
   }
-  const auto& stats = window.Scene().LastStats();
-  std::printf("open world on cores %s: whole frame %.2f ms median, drawing %.2f ms; last frame drew %zu in %zu batches\n",
-              cores.c_str(), Median(whole), Median(drawing), static_cast<size_t>(stats.drawn),
-              static_cast<size_t>(stats.batches));
-  std::printf("open world drawn at the game's render scale %.2f (the scene at %dx%d of %dx%d)\n",
-              static_cast<double>(window.RenderScale()), window.SceneWidth(), window.SceneHeight(), window.Width(),
-              window.Height());
-  std::printf("figure openworld_render_2cores %.2f ms\n", Median(whole));
+  out.cpu = (CpuMs() - cpuStart) / static_cast<double>(whole.size());
+  out.median = Median(whole);
+  out.p90 = Percentile(whole, 0.9);
+  out.drawing = Median(drawing);
+  out.stats = window.Scene().LastStats();
+  out.scale = window.RenderScale();
+  out.sceneW = window.SceneWidth();
+  out.sceneH = window.SceneHeight();
   window.Close();
   Runtime::Reset();
+  return true;
+}
+
+void RenderOnTwoCores(const std::string& data) {
+  std::string cores;
+  if (!PinToTwoCores(cores)) {
+    std::printf("open-world render skipped: fewer than two cores to pin to\n");
+    return;
+  }
+  if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  Time::SetFixedDeltaTime(kStep);
+  Time::SetFixedFrameTime(1.0f / 60);
+  const Drawing drawings[] = {
+      {"openworld_render_2cores", 1280, 720, 0, AntiAliasing::Off},
+      {"openworld_render_2cores_scale1_aa", 1280, 720, 1, AntiAliasing::Fxaa},
+      {nullptr, 1280, 720, 1, AntiAliasing::Fxaa, false},
+      {"openworld_render_2cores_scale1_msaa", 1280, 720, 1, AntiAliasing::Msaa},
+      {"openworld_render_2cores_scale1_noaa", 1280, 720, 1, AntiAliasing::Off},
+      {"openworld_render_2cores_1080p_aa", 1920, 1080, 1, AntiAliasing::Fxaa},
+  };
+  std::vector<Frames> results;
+  for (const Drawing& how : drawings) {
+    Frames f;
+    if (!DrawCity(data, how, f)) {
+      std::printf("open-world render skipped: the city or the window did not open\n");
+      return;
+    }
+    const char* aa = how.aa == AntiAliasing::Fxaa ? "FXAA" : how.aa == AntiAliasing::Msaa ? "4x multisampling" : "no anti-aliasing";
+    std::printf("open world %dx%d, scale %.2f (scene %dx%d), %s%s on cores %s (rasteriser threads %s): whole frame "
+                "%.2f ms median, 90th %.2f, drawing %.2f, processor %.2f ms a frame; %zu considered, %zu culled, %zu drawn in %zu batches\n",
+                how.width, how.height, static_cast<double>(f.scale), f.sceneW, f.sceneH, aa,
+                how.hud ? "" : ", no HUD", cores.c_str(), std::getenv("LP_NUM_THREADS") ? std::getenv("LP_NUM_THREADS") : "?",
+                f.median, f.p90, f.drawing, f.cpu, f.stats.considered, f.stats.culled, f.stats.drawn, f.stats.batches);
+    if (how.name) std::printf("figure %s %.2f ms\n", how.name, f.median);
+    results.push_back(f);
+  }
+  // The HUD's share of the full-resolution frame: the frame with its canvases against without.
+  const double with = results[1].median, without = results[2].median;
+  std::printf("figure hud_share_2cores %.1f %%\n", with > 0 ? 100.0 * (with - without) / with : 0.0);
+  std::printf("figure openworld_batches %zu batches\n", results[1].stats.batches);
+  std::printf("figure openworld_instances %zu instances\n", results[1].stats.drawn);
 }
 
 }  // namespace
@@ -233,6 +340,7 @@ int main() {
   const std::string data = TempDir();
   if (data.empty()) return 1;
   FrameRatio(data);
+  TrafficStep(data);
   StartupAndMemory(data);
   RenderOnTwoCores(data);  // last: it pins this process to two cores
   fs::remove_all(data);

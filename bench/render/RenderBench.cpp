@@ -43,9 +43,8 @@ constexpr int kObjects = 2000;
 constexpr int kWarmFrames = 20;
 constexpr int kFrames = 240;
 
-// Two cores and two rasteriser threads, before any GL context exists.
+// Two cores, before any GL context exists; the rasteriser threads are the game's own choice.
 bool PinToTwoCores(std::string& note) {
-  setenv("LP_NUM_THREADS", "2", 1);
   cpu_set_t allowed;
   CPU_ZERO(&allowed);
   if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) {

@@ -130,6 +130,7 @@ struct LogState {
   LogFile file;
   bool quiet = false;
   std::string recent;
+  std::function<void(const std::string&)> watcher;
   // The line last written and how many times it came again since.
   std::string last;
   size_t repeats = 0;
@@ -161,6 +162,7 @@ void Log::Write(LogLevel level, std::string_view text) {
   if (s.recent.size() > kRecentLimit) s.recent.erase(0, s.recent.size() / 2);
   s.recent.append(line);
   s.recent.push_back('\n');
+  if (s.watcher) s.watcher(line);
   if (line == s.last) {
     ++s.repeats;
     return;
@@ -190,6 +192,12 @@ void Log::Flush() {
   auto& s = TheLog();
   std::lock_guard lock(s.mutex);
   s.WriteRepeats();
+}
+
+void Log::SetWatcher(std::function<void(const std::string& line)> watcher) {
+  auto& s = TheLog();
+  std::lock_guard lock(s.mutex);
+  s.watcher = std::move(watcher);
 }
 
 void Log::SetQuiet(bool quiet) {

@@ -16,6 +16,7 @@
 // through is preceded by a note of how many were lost. Every line, repeats too, is kept for
 // Recent(). Safe to call from any thread.
 #include <cstddef>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -53,6 +54,9 @@ class Log {
   // The last lines logged, kept so tests can check what was said.
   static const std::string& Recent();
   static void ClearRecent();
+  // Hears every line as it is logged, from the thread that logs it (one watcher; empty removes
+  // it). Play scripts check what was said with it.
+  static void SetWatcher(std::function<void(const std::string& line)> watcher);
 
  private:
   template <class... Args>

@@ -20,8 +20,13 @@ class InputFeed {
   // The mouse moving with no button held: moves the mouse, and enters and leaves UI elements.
   static void PointerHover(int id, glm::vec2 position);
 
+  // The mouse wheel turned by `notches` (x right, y away from the player) with the mouse at
+  // `position`: the scroll view under it turns. True when one did.
+  static bool Wheel(glm::vec2 position, glm::vec2 notches);
+
   // A key by name (Input::KeyName spellings). While a text field has the focus, Return ends
-  // its edit and Backspace deletes in it; the key still reaches Input.
+  // its edit and Backspace deletes in it; otherwise an arrow key steps the scroll views that
+  // step with the arrows. The key always reaches Input.
   static void Key(std::string_view name, bool down);
   // Typed characters (UTF-8) for the focused text field.
   static void Text(const std::string& typed);

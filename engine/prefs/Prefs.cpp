@@ -398,6 +398,7 @@ void LeaveTrouble(Store& s) {
   s.troubleDetail.clear();
   Log::Info("Prefs: settings saved again to ", s.path);
   Notices::Show("Settings are saved again.");
+  Prefs::SavedAgainEvent().Invoke();
 }
 
 // ---- writing ----
@@ -548,6 +549,8 @@ std::vector<StoredEntry> Entries() {
 }();
 
 }  // namespace
+
+SceneEvent<>& Prefs::SavedAgainEvent() { return ResettingStatic<SceneEvent<>>(); }
 
 int Prefs::GetInt(std::string_view key, int def) {
   const int* v = Find<int>(key);

@@ -31,6 +31,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/SceneEvent.h"
+
 namespace tarvelo {
 
 class Prefs {
@@ -64,6 +66,9 @@ class Prefs {
   static bool CanSave();
   // Keys changed or removed whose change is not in the file yet.
   static std::vector<std::string> UnsavedKeys();
+  // Fired when writes reach the file again after they could not (room came back, the folder
+  // is writable again), so the game's other files can try their unsaved writes then.
+  static SceneEvent<>& SavedAgainEvent();
 
   // Writes made while one is alive are saved as one, when the outermost ends:
   //

@@ -119,6 +119,30 @@ void RenderQueue::BuildFrom(const std::vector<const MeshRenderer*>& parts, const
   Collect(parts, viewProjection, eye, forward, -1, nullptr, false);
 }
 
+// The order that lets the depth test reject hidden pixels before they are shaded: batches by
+// their nearest instance and each near to far; then the ground planes, after everything
+// standing on them, the top layer first (a road before the ground it lies on, a pavement
+// before the road it meets), near to far within a layer.
+void RenderQueue::OrderOpaque() {
+  const auto height = [](const DrawInstance& i) { return i.model[3][1]; };
+  for (DrawBatch& b : opaque_) {
+    if (b.mesh == MeshKind::Plane) {
+      std::sort(b.instances.begin(), b.instances.end(), [&](const DrawInstance& a, const DrawInstance& c) {
+        return height(a) != height(c) ? height(a) > height(c) : a.depth < c.depth;
+      });
+    } else {
+      std::sort(b.instances.begin(), b.instances.end(),
+                [](const DrawInstance& a, const DrawInstance& c) { return a.depth < c.depth; });
+    }
+  }
+  std::stable_sort(opaque_.begin(), opaque_.end(), [&](const DrawBatch& a, const DrawBatch& b) {
+    const bool groundA = a.mesh == MeshKind::Plane, groundB = b.mesh == MeshKind::Plane;
+    if (groundA != groundB) return groundB;
+    if (groundA) return height(a.instances.front()) > height(b.instances.front());
+    return a.instances.front().depth < b.instances.front().depth;
+  });
+}
+
 template <class List>
 void RenderQueue::Collect(const List& renderers, const glm::mat4& viewProjection, const glm::vec3& eye,
                           const glm::vec3& forward, int cullingMask, const GroundProbe& ground, bool shadows) {
@@ -170,13 +194,7 @@ void RenderQueue::Collect(const List& renderers, const glm::mat4& viewProjection
     }
   }
 
-  // Near to far inside each batch, and ground planes after everything standing on them, so
-  // the depth test rejects hidden pixels before they are shaded.
-  for (DrawBatch& b : opaque_) {
-    std::sort(b.instances.begin(), b.instances.end(),
-              [](const DrawInstance& a, const DrawInstance& c) { return a.depth < c.depth; });
-  }
-  std::stable_partition(opaque_.begin(), opaque_.end(), [](const DrawBatch& b) { return b.mesh != MeshKind::Plane; });
+  OrderOpaque();
 
   std::stable_sort(transparentItems_.begin(), transparentItems_.end(),
                    [](const DrawInstance& a, const DrawInstance& b) { return a.depth > b.depth; });

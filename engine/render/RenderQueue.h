@@ -83,7 +83,8 @@ class RenderQueue {
   void BuildFrom(const std::vector<const MeshRenderer*>& parts, const glm::mat4& viewProjection, const glm::vec3& eye,
                  const glm::vec3& forward);
 
-  // Each batch near to far; batches of ground planes last.
+  // Batches by their nearest instance, each near to far; then batches of ground planes, the
+  // highest first and each from the top layer down.
   const std::vector<DrawBatch>& Opaque() const { return opaque_; }
   // Back to front; neighbours of the same mesh and texture share a batch.
   const std::vector<DrawBatch>& Transparent() const { return transparent_; }
@@ -95,6 +96,8 @@ class RenderQueue {
   template <class List>
   void Collect(const List& renderers, const glm::mat4& viewProjection, const glm::vec3& eye, const glm::vec3& forward,
                int cullingMask, const GroundProbe& ground, bool shadows = true);
+
+  void OrderOpaque();
 
   std::vector<DrawBatch> opaque_;
   std::vector<DrawBatch> transparent_;

@@ -146,6 +146,26 @@ void LeaveHover(int id, glm::vec2 position) { UpdateHover(id, position, Hit{}); 
 
 void UiEvents::PointerHover(int pointerId, glm::vec2 position) { UpdateHover(pointerId, position, HitTest(position)); }
 
+bool UiEvents::Wheel(glm::vec2 position, glm::vec2 notches) {
+  const Hit hit = HitTest(position);
+  GameObject* over = hit.element;
+  if (!over) return false;
+  ScrollView* scroll = over->GetComponentInParent<ScrollView>();
+  if (!scroll || !scroll->isActiveAndEnabled()) return false;
+  scroll->Wheel(notches);
+  return true;
+}
+
+bool UiEvents::ArrowKey(glm::vec2 direction) {
+  bool stepped = false;
+  for (ScrollView* scroll : FindObjectsOfType<ScrollView>()) {
+    if (!scroll->isActiveAndEnabled() || scroll->arrowStep <= 0) continue;
+    scroll->Step(direction);
+    stepped = true;
+  }
+  return stepped;
+}
+
 UiPointerTarget* UiEvents::Hovered(int pointerId) {
   auto& s = S();
   auto it = s.hovers.find(pointerId);
@@ -159,9 +179,17 @@ bool UiEvents::PointerDown(int pointerId, glm::vec2 position) {
     if (LiveTarget(old->second.component.Get())) old->second.target->OnPointerCancel();
     s.captures.erase(old);
   }
-  const Hit hit = HitTest(position);
+  Hit hit = HitTest(position);
   UpdateHover(pointerId, position, hit);
   if (InputField* f = s.focused.Get(); f && hit.component != f) f->EndEdit();
+  // An element that takes no press (a locked tile, a picture) inside a scroll view: the press
+  // is the start of a drag of the view.
+  if (!hit.target && hit.element) {
+    if (ScrollView* scroll = hit.element->GetComponentInParent<ScrollView>(); scroll && scroll->isActiveAndEnabled()) {
+      hit.target = scroll;
+      hit.component = scroll;
+    }
+  }
   if (!hit.target) return hit.blocked;
   Capture c{Handle<Component>(hit.component), hit.target, position, position};
   s.captures[pointerId] = c;

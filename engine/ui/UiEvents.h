@@ -22,6 +22,12 @@ class UiEvents {
   static void PointerUp(int pointerId, glm::vec2 position);
   // A pointer that moves without pressing (the mouse): enters and leaves elements.
   static void PointerHover(int pointerId, glm::vec2 position);
+  // The mouse wheel over `position`: the scroll view under it (the nearest around what is
+  // there) turns. True when one did.
+  static bool Wheel(glm::vec2 position, glm::vec2 notches);
+  // An arrow key went down (x right, y up): every shown scroll view that steps with the arrows
+  // steps. True when one did.
+  static bool ArrowKey(glm::vec2 direction);
   // The element a pointer is over (for enter and exit), or null.
   static UiPointerTarget* Hovered(int pointerId);
   // Drops every press in progress (window focus lost, scene change); hovered elements are left.

@@ -29,6 +29,7 @@ void Place(Walk& walk, GameObject& object, const UiBox& parent, const UiBox& cli
   if (scroll && scroll->content.Get() == &object) {
     box = scroll->PlaceContent(scrollBox, box);
     scroll->SetDragSpan((box.w - scrollBox.w) * walk.scale, (box.h - scrollBox.h) * walk.scale);
+    scroll->SetLayoutScale(walk.scale);
   }
   walk.out.push_back({&object, walk.canvas, box.Scaled(walk.scale), clip.Scaled(walk.scale), walk.scale});
   UiBox childClip = clip;

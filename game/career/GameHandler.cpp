@@ -2,6 +2,7 @@
 // pause, controls and the in-level car swap.
 #include "game/career/GameHandler.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -30,6 +31,7 @@
 #include "kits/traffic/TrafficSystem.h"
 #include "kits/tween/Tweens.h"
 #include "kits/vehicle/ChaseCamera.h"
+#include "kits/vehicle/VehicleController.h"
 #include "kits/vehicle/VehicleSettings.h"
 
 namespace tarvelo {
@@ -113,7 +115,11 @@ void GameHandler::PlayerInit() {
   // the cut-scene ends.
   const Levels* level = CurrentLevelEntry();
   car->SetActive(!(level && level->TimeLine));
-  if (TrafficSystem* traffic = TrafficComponent.Get()) traffic->SetPlayer(&car->transform());
+  TrackCar(*car);
+}
+
+void GameHandler::TrackCar(GameObject& car) {
+  if (TrafficSystem* traffic = TrafficComponent.Get()) traffic->SetPlayer(&car.transform());
 }
 
 void GameHandler::OnGameStart() {
@@ -159,7 +165,7 @@ void GameHandler::AfterTimeLine() {
   // The car made at creation waited hidden; a second one would take the keys beside it.
   if (GameObject* car = currentPlayerCar.Get()) {
     PlaceCarAtSpawn(*car);
-    if (TrafficSystem* traffic = TrafficComponent.Get()) traffic->SetPlayer(&car->transform());
+    TrackCar(*car);
   } else {
     PlayerInit();
     if (GameObject* spawned = currentPlayerCar.Get()) spawned->SetActive(true);
@@ -175,6 +181,19 @@ void GameHandler::AfterTimeLine() {
 // ---- The countdown ----
 
 void GameHandler::OnFrame() {
+  if (offerOpen) {
+    // The offer counts real time: the world holds beneath it.
+    offerLeft = offerLeft - Time::UnscaledDeltaTime();
+    const float left = std::max(0.0f, static_cast<float>(offerLeft));
+    if (Text* label = keepPlayingTimeText.Get()) label->SetText(std::to_string(static_cast<int>(std::ceil(left))));
+    if (offerLeft <= 0) {
+      Log::Info("GameHandler: the keep-playing offer ran out");
+      CloseOffer();
+      eventKeepPlayingDeclined.Invoke();
+      LevelFail(1);
+    }
+    return;
+  }
   if (!timerIsRunning) return;
   if (timeRemaining > 0) {
     timeRemaining -= Time::DeltaTime();
@@ -183,8 +202,29 @@ void GameHandler::OnFrame() {
     Log::Info("Time has run out!");
     timeRemaining = 0;
     timerIsRunning = false;
-    LevelFail(1);
+    if (offersMade < keepPlayingOffers && !eventKeepPlaying.Bindings().empty() && !levelUpInProgress) {
+      OfferKeepPlaying();
+    } else {
+      LevelFail(1);
+    }
   }
+}
+
+void GameHandler::OfferKeepPlaying() {
+  offersMade = offersMade + 1;
+  offerOpen = true;
+  offerLeft = keepPlayingOfferSeconds;
+  // A near stop, as a pause: the cars, the traffic and the level's clocks hold.
+  Time::SetTimeScale(0.001f);
+  timeStop = true;
+  if (Text* label = keepPlayingTimeText.Get()) label->SetText(std::to_string(static_cast<int>(std::ceil(offerLeft))));
+  eventKeepPlaying.Invoke();
+}
+
+void GameHandler::CloseOffer() {
+  if (!offerOpen) return;
+  offerOpen = false;
+  Time::SetTimeScale(1);
 }
 
 std::string GameHandler::FormatTime(float t) {
@@ -206,8 +246,15 @@ void GameHandler::LevelUP(float time) {
   // The first ending of a level wins: a win after time ran out, or time running out after a
   // win, opens no second screen and credits nothing more.
   if (levelUpInProgress || levelFailInProgress) return;
+  if (offerOpen) {
+    CloseOffer();
+    eventKeepPlayingDeclined.Invoke();
+  }
   levelUpInProgress = true;
   timerIsRunning = false;
+  // The win is the player's at once: leaving by HOME, a quit or a crash keeps it. NEXT records
+  // the same entries again.
+  if (LevelManger* progress = LevelManger::ins.Get()) progress->LevelWon(3);
   StartRoutine(LevelEnd(time, "LevelUp"));
   StartRoutine(ILevelUp(time));
 }
@@ -223,6 +270,10 @@ void GameHandler::LevelFail(float time) {
 Routine GameHandler::LevelEnd(float time, std::string sfx) {
   timeStop = true;
   co_await Wait::Seconds(time);
+  // The result screen opens now: the keys drive nothing under it, the car rolls to a stop.
+  if (GameObject* car = currentPlayerCar.Get()) {
+    if (auto* vehicle = car->GetComponent<VehicleController>()) vehicle->SetCanControl(false);
+  }
   if (GameObject* music = FindObject("Music")) {
     if (auto* source = music->GetComponent<GameMusic>()) SoundManager::Ins()->StopMusic(source->music);
   }
@@ -323,8 +374,23 @@ void GameHandler::ConfirmKeepPlaying() {
   rewardedAdType = WatchVideoType::KeepPlaying;
 }
 
+void GameHandler::KeepPlaying() {
+  if (!offerOpen) return;  // given once, and only while the offer waits
+  CloseOffer();
+  timeStop = false;
+  timeRemaining = keepPlayingSeconds;
+  timerIsRunning = true;
+  DisplayTime(timeRemaining);
+  Log::Info("GameHandler: keep playing, ", keepPlayingSeconds, " s more");
+  eventKeepPlayingTaken.Invoke();
+}
+
 void GameHandler::CancelKeepPlaying() {
   ButtonSound();
+  if (offerOpen) {
+    CloseOffer();
+    eventKeepPlayingDeclined.Invoke();
+  }
   LevelFail(2);
 }
 
@@ -360,7 +426,8 @@ void GameHandler::Pause() {
 
 void GameHandler::Resume() {
   ButtonSound();
-  Time::SetTimeScale(1);
+  // Under an open offer the world stays held.
+  Time::SetTimeScale(offerOpen ? 0.001f : 1);
   timeStop = false;
   eventResume.Invoke();
 }
@@ -392,7 +459,15 @@ void GameHandler::ChangeCarBehvior(int b) {
 void GameHandler::FollowCar(GameObject& car) {
   if (::tarvelo::ChaseCamera* camera = ChaseCamera.Get()) camera->SetTarget(&car);
   // The traffic watches and makes way for the car the player drives, as after a dealer sale.
-  if (TrafficSystem* traffic = TrafficComponent.Get()) traffic->SetPlayer(&car.transform());
+  TrackCar(car);
+}
+
+void GameHandler::ResetCar() {
+  GameObject* car = currentPlayerCar.Get();
+  auto* kit = car ? car->GetComponent<VehicleController>() : nullptr;
+  if (!kit || kit->speed >= 20 || Time::RealTimeSinceStart() - lastReset < 2) return;
+  lastReset = Time::RealTimeSinceStart();
+  kit->ManualReset();
 }
 
 void GameHandler::afterBuyCar() {
@@ -444,12 +519,13 @@ TARVELO_REGISTER(GameHandler) {
                  eventVehicleStart, eventPause, eventResume, eventFail, eventSuccess, txtLevelCompleteTotalCoins,
                  txtLevelFailTotalCoins, TimeLineParent, T_Player, RewardGunObjects, timerIsRunning, timeRemaining,
                  timeText, selectedControls, imgCtrls, clrNormal, clrSelected, Coins, OnCarBuyEvent, grip, drift,
-                 ChaseCamera);
+                 ChaseCamera, keepPlayingSeconds, keepPlayingOfferSeconds, keepPlayingOffers, eventKeepPlaying,
+                 eventKeepPlayingTaken, eventKeepPlayingDeclined, keepPlayingTimeText);
   TARVELO_OPERATIONS(Start_Instructions, StartLevel, LevelStartEvent, AfterTimeLine, RunTimer, SetTimeRemaining, Pause,
                      Resume, Home, Restart, Rate, NextLevel, WatchVideo, DoubleReward, ConfirmKeepPlaying,
-                     CancelKeepPlaying, RewardedVideoAdCompleted, WatchRewardedAd, onLevelSkip, onCoins2X,
+                     KeepPlaying, CancelKeepPlaying, RewardedVideoAdCompleted, WatchRewardedAd, onLevelSkip, onCoins2X,
                      SetMobileControls, ChangeRoadGrip, ChangeCarBehvior, afterBuyCar, buyCarInGamewithCoins,
-                     buyCarInGamewithAd, PrefAdd, LevelSelection, LevelUP, LevelFail);
+                     buyCarInGamewithAd, PrefAdd, LevelSelection, ResetCar, LevelUP, LevelFail);
 }
 
 }  // namespace tarvelo

@@ -100,6 +100,17 @@ class GameHandler : public Component {
   Handle<GameObject> grip;
   Handle<GameObject> drift;
   Handle<::tarvelo::ChaseCamera> ChaseCamera;
+  // The keep-playing offer when the countdown runs out: the world holds while it waits
+  // `keepPlayingOfferSeconds` of real time for the player; taking it adds `keepPlayingSeconds`
+  // to the clock, once a level. A scene that binds nothing to eventKeepPlaying has no offer:
+  // time running out fails the level at once.
+  float keepPlayingSeconds = 30;
+  float keepPlayingOfferSeconds = 5;
+  int keepPlayingOffers = 1;
+  SceneEvent<> eventKeepPlaying;          // the offer opens
+  SceneEvent<> eventKeepPlayingTaken;     // the player took it: the level goes on
+  SceneEvent<> eventKeepPlayingDeclined;  // declined or let run out: the level fails
+  Handle<Text> keepPlayingTimeText;       // the offer's own countdown, whole seconds
 
   void OnCreated() override;
   void OnFirstFrame() override;
@@ -127,7 +138,11 @@ class GameHandler : public Component {
   void onCoins2X();
   void DoubleReward();
   void ConfirmKeepPlaying();
+  // The reward of keeping playing: the clock gains its seconds and the level goes on. Until
+  // rewarded videos exist the offer's button gives it right after ConfirmKeepPlaying.
+  void KeepPlaying();
   void CancelKeepPlaying();
+  bool KeepPlayingOffered() const { return offerOpen; }
   void RewardedVideoAdCompleted();
   void WatchRewardedAd(WatchVideoType watchVideoType);
   void onLevelSkip();
@@ -143,6 +158,9 @@ class GameHandler : public Component {
   void buyCarInGamewithAd();
   void PrefAdd();
   void LevelSelection();
+  // The RESET button: the car stood on its wheels where it is, as in the city: below 20 km/h
+  // and two seconds after the last reset.
+  void ResetCar();
 
   // "mm:ss" of the time left, rounded up to the next whole second.
   static std::string FormatTime(float t);
@@ -160,7 +178,11 @@ class GameHandler : public Component {
   void PlaceCarAtSpawn(GameObject& car);
   Transform* SpawnPoint() const;
   void FollowCar(GameObject& car);
+  // The traffic's player car.
+  void TrackCar(GameObject& car);
   void CalculateStats();
+  void OfferKeepPlaying();
+  void CloseOffer();
   Routine LevelEnd(float time, std::string sfx);
   Routine ILevelUp(float time);
   Routine ILevelFailed(float time);
@@ -173,6 +195,10 @@ class GameHandler : public Component {
   Fresh<WatchVideoType> rewardedAdType{WatchVideoType::KeepPlaying};
   Fresh<bool> isDriftBhvr{false};
   Fresh<int> currentBhvr{0};
+  Fresh<bool> offerOpen{false};
+  Fresh<float> offerLeft{0};
+  Fresh<int> offersMade{0};
+  Fresh<double> lastReset{-1e9};
 };
 
 }  // namespace tarvelo

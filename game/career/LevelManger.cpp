@@ -9,8 +9,10 @@
 #include "engine/data/Registry.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/ScrollView.h"
+#include "engine/ui/UiLayout.h"
 #include "game/career/CareerKeys.h"
 #include "game/career/ProgressFile.h"
+#include "game/career/ProgressStore.h"
 
 namespace tarvelo {
 
@@ -46,10 +48,10 @@ void LevelManger::BuildButtons() {
 std::string LevelManger::FilePath() const { return Application::DataFolder() + "/" + FileName + ".dat"; }
 
 void LevelManger::Load() {
-  // A missing, unreadable or foreign file leaves the record as it was: the caller rebuilds.
+  // A missing or unreadable file leaves the record as it was: the caller rebuilds. One that
+  // does not read has been moved aside by then, so the rebuilt progress replaces nothing.
   LevelData read;
-  std::string why;
-  if (ReadProgressFile(FilePath(), read, why)) data = std::move(read);
+  if (ProgressStore::Load(FilePath(), read) == ProgressStore::Loaded::Read) data = std::move(read);
 }
 
 void LevelManger::Save() {
@@ -59,9 +61,8 @@ void LevelManger::Save() {
   data->highScore = highScore;
   data->Levels = Levels;
   data->IsGameStartedFirstTime = IsGameStartedFirstTime;
-  std::string why;
-  // The progress in memory stays valid for the rest of the run either way.
-  if (!WriteProgressFile(FilePath(), *data, why)) Log::Error("LevelManger: progress not saved: ", why);
+  // A failed save is kept and tried again; the progress in memory stays valid either way.
+  ProgressStore::Save(FilePath(), *data);
 }
 
 void LevelManger::FreshArrays(int stars, bool allUnlocked) {
@@ -122,19 +123,50 @@ void LevelManger::InitializeLevel() { BuildButtons(); }
 void LevelManger::InitializeIcon() { BuildButtons(); }
 
 void LevelManger::ScrollPosition(int level) {
-  if (ScrollView* scroll = scrollRect.Get()) {
-    scroll->horizontalNormalizedPosition = offset + static_cast<float>(level) / static_cast<float>(LevelCount());
+  ScrollView* scroll = scrollRect.Get();
+  if (!scroll) return;
+  scroll->horizontalNormalizedPosition = offset + InViewPosition(*scroll, level);
+}
+
+float LevelManger::InViewPosition(ScrollView& scroll, int level) const {
+  // Level n's share of the strip, when the strip cannot be measured (its canvas hidden) or
+  // fits the view whole.
+  const float share = static_cast<float>(level) / static_cast<float>(LevelCount());
+  Transform* container = parentFirst.Get();
+  GameObject* content = scroll.content.Get();
+  if (!container || !content) return share;
+  // The button and the one after it (where the unlock offer sits) in the middle of the view,
+  // as far as the strip goes: both can be pressed without a swipe.
+  GameObject* first = nullptr;
+  GameObject* next = nullptr;
+  for (Transform* child : container->Children()) {
+    if (child->gameObject().name == std::to_string(level + 1)) first = &child->gameObject();
+    if (child->gameObject().name == std::to_string(level + 2)) next = &child->gameObject();
   }
+  UiNode view, strip, a, b;
+  if (!first || !UiLayout::Find(scroll.gameObject(), view) || !UiLayout::Find(*content, strip) ||
+      !UiLayout::Find(*first, a)) {
+    return share;
+  }
+  if (!next || !UiLayout::Find(*next, b)) b = a;
+  const float span = strip.box.w - view.box.w;
+  if (span <= 0) return share;
+  const float middle = (a.box.x + b.box.x + b.box.w) * 0.5f - strip.box.x;
+  return std::clamp((middle - view.box.w * 0.5f) / span, 0.0f, 1.0f);
 }
 
 void LevelManger::LevelCompleted(int star) {
+  LevelWon(star);
+  ReloadScene();
+}
+
+void LevelManger::LevelWon(int star) {
   if (currentLevel < TotalLevels) {
     const int c = Prefs::GetInt(CareerKeys::kComplete, 0);
     SetLevel(c, true);  // the level after the played one
     SetStars(c - 1, star);
     Save();
   }
-  ReloadScene();
 }
 
 void LevelManger::LevelCompleteWithoutSceneChange(int star) {
@@ -183,7 +215,7 @@ void LevelManger::MainMenu() { SceneManager::LoadScene(1); }
 
 TARVELO_REGISTER(LevelManger) {
   TARVELO_FIELDS(parentFirst, IconPrefab, zigzag, icons, icon, FileName, TotalLevels, offset);
-  TARVELO_OPERATIONS(Load, Save, InitializVariables, InitializeLevel, InitializeIcon, ScrollPosition, LevelCompleted,
+  TARVELO_OPERATIONS(Load, Save, InitializVariables, InitializeLevel, InitializeIcon, ScrollPosition, LevelCompleted, LevelWon,
                      LevelCompleteWithoutSceneChange, Completed, CompletedOnvideo, nextLevelbtn, Reset, UnlockAllLevel,
                      MainMenu);
 }

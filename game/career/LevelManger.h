@@ -51,6 +51,9 @@ class LevelManger : public Component {
   void InitializeIcon();
   void ScrollPosition(int level);
   void LevelCompleted(int star);
+  // LevelCompleted's record and save without the reload: the career stores a won level the
+  // moment it is won, whichever button the player leaves by.
+  void LevelWon(int star);
   void LevelCompleteWithoutSceneChange(int star);
   void Completed(int star);
   void CompletedOnvideo();
@@ -69,6 +72,8 @@ class LevelManger : public Component {
   void BuildButtons();
   void FreshArrays(int stars, bool allUnlocked);
   void ComputeCurrentLevel();
+  // The scroll position that shows the button at `level` (zero-based) and the one after it.
+  float InViewPosition(ScrollView& scroll, int level) const;
   void SetLevel(int index, bool unlocked);
   void SetStars(int index, int star);
   static void ReloadScene();

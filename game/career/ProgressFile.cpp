@@ -1,18 +1,20 @@
 #include "game/career/ProgressFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "engine/core/Application.h"
 #include "engine/core/StoredFiles.h"
+#include "engine/prefs/StorageFaults.h"
+#include "game/career/ProgressStore.h"
 #include "kits/nrbf/Nrbf.h"
 
 namespace tarvelo {
@@ -26,12 +28,15 @@ template <class T>
 std::optional<std::vector<T>> Entries(const nrbf::Member& m) {
   if (m.isNull) return std::nullopt;
   std::vector<T> out;
-  out.reserve(m.values.size());
-  for (const nrbf::Scalar& v : m.values) {
+  const size_t n = m.Count();
+  out.reserve(n);
+  for (size_t i = 0; i < n; ++i) {
     if constexpr (std::is_same_v<T, bool>) {
-      out.push_back(std::get<bool>(v));
+      out.push_back(m.data[i] != 0);
     } else {
-      out.push_back(static_cast<T>(std::get<int64_t>(v)));
+      const uint8_t* b = m.data.data() + 4 * i;
+      const uint32_t bits = b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<uint32_t>(b[3]) << 24);
+      out.push_back(static_cast<T>(static_cast<int32_t>(bits)));
     }
   }
   return out;
@@ -76,43 +81,33 @@ std::vector<uint8_t> EncodeLevelData(const LevelData& data) {
 }
 
 bool DecodeLevelData(std::span<const uint8_t> bytes, LevelData& out, std::string& why) {
+  // The class as this build declares it: the types of a record written without member types.
+  static const nrbf::ClassShape kShape{std::string(kClassName),
+                                       {{"Stars", nrbf::PrimitiveType::Int32, true},
+                                        {"highScore", nrbf::PrimitiveType::Int32, false},
+                                        {"Levels", nrbf::PrimitiveType::Boolean, true},
+                                        {"IsGameStartedFirstTime", nrbf::PrimitiveType::Boolean, false}}};
   nrbf::Record r;
-  if (!nrbf::Read(bytes, r, why)) return false;
+  if (!nrbf::Read(bytes, r, why, std::span(&kShape, 1))) return false;
   if (r.className != kClassName) {
     why = "the record is of class \"" + r.className + "\", not LevelData";
     return false;
   }
-  struct Want {
-    const char* name;
-    nrbf::PrimitiveType type;
-    bool array;
-  };
-  static constexpr Want kMembers[] = {{"Stars", nrbf::PrimitiveType::Int32, true},
-                                      {"highScore", nrbf::PrimitiveType::Int32, false},
-                                      {"Levels", nrbf::PrimitiveType::Boolean, true},
-                                      {"IsGameStartedFirstTime", nrbf::PrimitiveType::Boolean, false}};
-  if (r.members.size() != std::size(kMembers)) {
-    why = "LevelData has " + std::to_string(r.members.size()) + " members, expected Stars, highScore, Levels and "
-          "IsGameStartedFirstTime";
-    return false;
-  }
-  for (const Want& w : kMembers) {
+  // As .NET reads a record of another build: a member the file lacks keeps its default, one
+  // this build lacks is ignored; a member of another type is no LevelData of any build.
+  for (const nrbf::MemberShape& w : kShape.members) {
     const nrbf::Member* m = r.Find(w.name);
-    if (!m) {
-      why = std::string("LevelData has no member ") + w.name;
-      return false;
-    }
-    if (m->type != w.type || m->isArray != w.array) {
-      why = std::string("LevelData.") + w.name + " is " + (m->isArray ? "an array of " : "a ") +
-            nrbf::TypeName(m->type) + ", expected " + (w.array ? "an array of " : "a ") + nrbf::TypeName(w.type);
+    if (m && (m->type != w.type || m->isArray != w.isArray)) {
+      why = "LevelData." + w.name + " is " + (m->isArray ? "an array of " : "a ") + nrbf::TypeName(m->type) +
+            ", expected " + (w.isArray ? "an array of " : "a ") + nrbf::TypeName(w.type);
       return false;
     }
   }
   LevelData d;
-  d.Stars = Entries<int>(*r.Find("Stars"));
-  d.highScore = static_cast<int>(std::get<int64_t>(r.Find("highScore")->values.at(0)));
-  d.Levels = Entries<bool>(*r.Find("Levels"));
-  d.IsGameStartedFirstTime = std::get<bool>(r.Find("IsGameStartedFirstTime")->values.at(0));
+  if (const nrbf::Member* m = r.Find("Stars")) d.Stars = Entries<int>(*m);
+  if (const nrbf::Member* m = r.Find("highScore")) d.highScore = static_cast<int>(std::get<int64_t>(m->At(0)));
+  if (const nrbf::Member* m = r.Find("Levels")) d.Levels = Entries<bool>(*m);
+  if (const nrbf::Member* m = r.Find("IsGameStartedFirstTime")) d.IsGameStartedFirstTime = std::get<bool>(m->At(0));
   out = std::move(d);
   return true;
 }
@@ -139,26 +134,43 @@ std::string DescribeLevelData(const LevelData& data) {
 }
 
 bool ReadProgressFile(const std::string& path, LevelData& out, std::string& why) {
-  std::error_code ec;
-  const auto size = std::filesystem::file_size(path, ec);
-  if (ec) {
-    why = "cannot read " + path + ": " + ec.message();
-    return false;
-  }
-  if (size > kMaxFileBytes) {
-    why = path + " is " + std::to_string(size) + " bytes, too large for progress";
-    return false;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  // Not blocking: a FIFO planted at the name must not hold the game up; only a regular file
+  // is read, and only as many bytes as it had when opened.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) {
     why = SystemError("cannot open", path);
     return false;
   }
-  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) {
+  struct stat st {};
+  std::vector<uint8_t> bytes;
+  bool ok = ::fstat(fd, &st) == 0;
+  if (!ok) {
     why = SystemError("cannot read", path);
-    return false;
+  } else if (!S_ISREG(st.st_mode)) {
+    why = path + " is not a regular file";
+    ok = false;
+  } else if (static_cast<std::uintmax_t>(st.st_size) > kMaxFileBytes) {
+    why = path + " is " + std::to_string(st.st_size) + " bytes, too large for progress";
+    ok = false;
+  } else {
+    bytes.resize(static_cast<size_t>(st.st_size));
+    size_t done = 0;
+    while (ok && done < bytes.size()) {
+      const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        why = SystemError("cannot read", path);
+        ok = false;
+      } else if (n == 0) {
+        bytes.resize(done);  // shrank while read: what is there is read
+        break;
+      } else {
+        done += static_cast<size_t>(n);
+      }
+    }
   }
+  ::close(fd);
+  if (!ok) return false;
   if (!DecodeLevelData(bytes, out, why)) {
     why = path + ": " + why;
     return false;
@@ -168,7 +180,41 @@ bool ReadProgressFile(const std::string& path, LevelData& out, std::string& why)
 
 std::string ProgressTempPath(const std::string& path) { return path + ".tmp"; }
 
-bool WriteProgressFile(const std::string& path, const LevelData& data, std::string& why) {
+namespace {
+
+// A fault the settings store's disk simulation sets applies to the progress file too, so the
+// same tests and play scripts fault both: the errno the real disk would give, 0 for none.
+int SimulatedFault(size_t bytes) {
+  switch (StorageFaults::Current()) {
+    case StorageFaults::Kind::ReadOnly: return EROFS;
+    case StorageFaults::Kind::WriteError: return EIO;
+    case StorageFaults::Kind::Full: return ENOSPC;
+    case StorageFaults::Kind::None: break;
+  }
+  const int64_t free = StorageFaults::FreeBytes();
+  return free >= 0 && static_cast<int64_t>(bytes) > free ? ENOSPC : 0;
+}
+
+// The temporary file, new: a stale one (a kill mid-save) is removed first, and the open
+// neither follows a symbolic link planted at the name nor opens anything that is already there
+// (a FIFO would block, a link would redirect), whatever the umask the file is the player's only.
+int CreateTemp(const std::string& temp) {
+  if (::unlink(temp.c_str()) != 0 && errno != ENOENT) return -1;
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
+  if (fd < 0) return -1;
+  if (::fchmod(fd, 0600) != 0) {
+    const int saved = errno;
+    ::close(fd);
+    ::unlink(temp.c_str());
+    errno = saved;
+    return -1;
+  }
+  return fd;
+}
+
+}  // namespace
+
+bool WriteProgressFile(const std::string& path, const LevelData& data, std::string& why, int* error) {
   // For the kill-point harness: from here the new progress may be there after a kill, once the
   // rename is synced it must be.
   if (StoreTrace::Enabled()) {
@@ -176,33 +222,58 @@ bool WriteProgressFile(const std::string& path, const LevelData& data, std::stri
   }
   const std::vector<uint8_t> bytes = EncodeLevelData(data);
   const std::string temp = ProgressTempPath(path);
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    why = SystemError("cannot create", temp);
+  const auto fail = [&](const std::string& what, const std::string& file) {
+    if (error) *error = errno;
+    why = SystemError(what, file);
     return false;
-  }
-  bool ok = WriteAll(fd, bytes);
-  if (!ok) why = SystemError("cannot write", temp);
-  if (ok && ::fsync(fd) != 0) {
-    why = SystemError("cannot flush", temp);
-    ok = false;
-  }
-  if (::close(fd) != 0 && ok) {
-    why = SystemError("cannot close", temp);
-    ok = false;
-  }
-  if (ok && std::rename(temp.c_str(), path.c_str()) != 0) {
-    why = SystemError("cannot replace", path);
-    ok = false;
+  };
+  bool ok = true;
+  const int fd = CreateTemp(temp);
+  if (fd < 0) {
+    ok = fail("cannot create", temp);
+  } else {
+    if (const int simulated = SimulatedFault(bytes.size())) {
+      errno = simulated;
+      ok = fail("cannot write", temp);
+    }
+    if (ok && !WriteAll(fd, bytes)) ok = fail("cannot write", temp);
+    if (ok && ::fsync(fd) != 0) ok = fail("cannot flush", temp);
+    if (::close(fd) != 0 && ok) ok = fail("cannot close", temp);
+    if (ok && std::rename(temp.c_str(), path.c_str()) != 0) ok = fail("cannot replace", path);
+    if (!ok) ::unlink(temp.c_str());
   }
   if (!ok) {
-    ::unlink(temp.c_str());
     StoreTrace::Failed(kProgressStore);
     return false;
   }
   SyncFolder(path);
   StoreTrace::Done(kProgressStore);
   return true;
+}
+
+std::string MoveProgressAside(const std::string& path, std::string& why) {
+  char stamp[32] = "";
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  const std::string base = path + ".unreadable-" + stamp;
+  std::string target = base;
+  std::error_code ec;
+  for (int n = 2; std::filesystem::exists(std::filesystem::symlink_status(target, ec)); ++n) {
+    target = base + "-" + std::to_string(n);
+  }
+  if (const int simulated = SimulatedFault(0); simulated == EROFS || simulated == EIO) {
+    errno = simulated;
+    why = SystemError("cannot rename", path);
+    return "";
+  }
+  if (std::rename(path.c_str(), target.c_str()) != 0) {
+    why = SystemError("cannot rename", path);
+    return "";
+  }
+  SyncFolder(path);
+  return target;
 }
 
 namespace {
@@ -230,7 +301,7 @@ std::vector<StoredEntry> ProgressEntries() {
 }
 
 std::string ProgressProblem() {
-  std::string problems;
+  std::string problems = ProgressStore::Problem();
   for (const auto& file : ProgressFiles()) {
     LevelData data;
     std::string why;

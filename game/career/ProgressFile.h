@@ -26,9 +26,17 @@ bool DecodeLevelData(std::span<const uint8_t> bytes, LevelData& out, std::string
 // ("null" for an absent array).
 std::string DescribeLevelData(const LevelData& data);
 
+// Reads a regular file of at most 16 MiB (a FIFO or anything else at the name is refused
+// without waiting on it).
 bool ReadProgressFile(const std::string& path, LevelData& out, std::string& why);
-bool WriteProgressFile(const std::string& path, const LevelData& data, std::string& why);
+// Saves atomically, the file readable by the player only. On failure `why` says what failed
+// and `error`, when given, gets the system's error number.
+bool WriteProgressFile(const std::string& path, const LevelData& data, std::string& why, int* error = nullptr);
 // Where a save writes before it renames: beside the file, so the rename stays on one disk.
 std::string ProgressTempPath(const std::string& path);
+// Renames a file that could not be read to a name beside it that says so
+// ("LevelData.dat.unreadable-<YYYYMMDD-HHMMSS>"), so the player's data is never written over.
+// Returns the new name, or "" with the reason.
+std::string MoveProgressAside(const std::string& path, std::string& why);
 
 }  // namespace tarvelo

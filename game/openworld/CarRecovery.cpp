@@ -9,6 +9,7 @@
 #include "engine/data/Registry.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/career/GameHandler.h"
 #include "game/openworld/GameController.h"
 #include "kits/traffic/RoadGraph.h"
 #include "kits/vehicle/VehicleController.h"
@@ -16,30 +17,34 @@
 namespace tarvelo {
 
 void CarRecovery::OnFrame() {
-  GameController* world = GameController::ins.Get();
-  GameObject* car = world ? world->currentPlayer.Get() : nullptr;
-  if (!car || !car->activeInHierarchy()) return;
+  GameObject* target = car.Get();
+  if (!target) {
+    GameController* world = GameController::ins.Get();
+    target = world ? world->currentPlayer.Get() : nullptr;
+  }
+  if (!target && GameHandler::ins) target = GameHandler::ins->currentPlayerCar.Get();
+  if (!target || !target->activeInHierarchy()) return;
   // A frozen car (paused, a menu or a result screen up) is where the game wants it.
-  const auto* body = car->GetComponent<Rigidbody>();
+  const auto* body = target->GetComponent<Rigidbody>();
   if (body && body->constraints == RigidbodyConstraints::FreezeAll) return;
   const float dt = Time::DeltaTime();
-  const Transform& t = car->transform();
+  const Transform& t = target->transform();
   const glm::vec3 at = t.Position();
   inWater_ = at.y < waterHeight ? inWater_ + dt : 0.0f;
-  const auto* kit = car->GetComponent<VehicleController>();
+  const auto* kit = target->GetComponent<VehicleController>();
   const bool upsideDown = t.Up().y < 0.3f && (!kit || kit->speed < 5);
   flipped_ = upsideDown ? flipped_ + dt : 0.0f;
   if (at.y < lowestHeight || inWater_ >= sunkTime || flipped_ >= flippedTime) {
-    if (!PutBack(*car)) Log::Warn("CarRecovery: no road to put the car back on");
+    if (!PutBack(*target)) Log::Warn("CarRecovery: no road to put the car back on");
     inWater_ = 0.0f;
     flipped_ = 0.0f;
   }
 }
 
-bool CarRecovery::PutBack(GameObject& car) {
+bool CarRecovery::PutBack(GameObject& target) {
   const RoadGraph* graph = roads.Get();
   if (!graph || !graph->Built()) return false;
-  const glm::vec3 from = car.transform().Position();
+  const glm::vec3 from = target.transform().Position();
   float best = std::numeric_limits<float>::max();
   glm::vec3 point(0.0f), along(0, 0, 1);
   for (int lane = 0; lane < static_cast<int>(graph->lanes.size()); ++lane) {
@@ -57,12 +62,12 @@ bool CarRecovery::PutBack(GameObject& car) {
   }
   if (best == std::numeric_limits<float>::max()) return false;
   const float yaw = std::atan2(along.x, along.z);
-  Physics::Teleport(car, point + glm::vec3(0, 1, 0), glm::angleAxis(yaw, glm::vec3(0, 1, 0)));
+  Physics::Teleport(target, point + glm::vec3(0, 1, 0), glm::angleAxis(yaw, glm::vec3(0, 1, 0)));
   // Stood on its wheels on the road there.
-  if (auto* kit = car.GetComponent<VehicleController>()) kit->ManualReset();
+  if (auto* kit = target.GetComponent<VehicleController>()) kit->ManualReset();
   return true;
 }
 
-TARVELO_REGISTER(CarRecovery) { TARVELO_FIELDS(roads, lowestHeight, waterHeight, sunkTime, flippedTime); }
+TARVELO_REGISTER(CarRecovery) { TARVELO_FIELDS(roads, car, lowestHeight, waterHeight, sunkTime, flippedTime); }
 
 }  // namespace tarvelo

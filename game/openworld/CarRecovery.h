@@ -2,7 +2,8 @@
 // Puts the player's car back on the road when it cannot go on by itself: fallen below the
 // world, sunk in the water (outside a mission; a mission's water ends the mission, which places
 // the car itself), or lying on its roof or side for a few seconds. The car is set on the
-// nearest lane of the road graph, facing along it, at rest.
+// nearest lane of the road graph, facing along it, at rest. The car is `car` when set, else the
+// open world's player car, else the career level's.
 #include "engine/core/Component.h"
 #include "engine/core/Fresh.h"
 #include "engine/core/Handle.h"
@@ -15,6 +16,7 @@ class CarRecovery : public Component {
   TARVELO_COMPONENT(CarRecovery)
  public:
   Handle<RoadGraph> roads;
+  Handle<GameObject> car;    // the car looked after; empty: the player's (city or career)
   float lowestHeight = -20;  // below this the car has left the world
   float waterHeight = -1;    // the car's origin below this: it is in the water
   float sunkTime = 2;        // seconds in the water before it is put back
@@ -22,7 +24,7 @@ class CarRecovery : public Component {
 
   void OnFrame() override;
   // Sets the car on the lane nearest to it; false when there is no road to put it on.
-  bool PutBack(GameObject& car);
+  bool PutBack(GameObject& target);
 
  private:
   Fresh<float> inWater_;

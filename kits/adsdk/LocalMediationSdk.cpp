@@ -124,8 +124,11 @@ MediationSdk::AdInfo LocalMediationSdk::InfoLocked(const std::string& unit) cons
 }
 
 void LocalMediationSdk::CreateBanner(const std::string& unit, Position position) {
-  std::lock_guard lock(mutex_);
-  units_[unit].position = position;
+  {
+    std::lock_guard lock(mutex_);
+    units_[unit].position = position;
+  }
+  Load(AdKind::Banner, unit);  // a banner starts loading once it is made
 }
 
 void LocalMediationSdk::SetBannerWidth(const std::string& unit, float width) {
@@ -135,8 +138,11 @@ void LocalMediationSdk::SetBannerWidth(const std::string& unit, float width) {
 }
 
 void LocalMediationSdk::CreateMRec(const std::string& unit, Position position) {
-  std::lock_guard lock(mutex_);
-  units_[unit].position = position;
+  {
+    std::lock_guard lock(mutex_);
+    units_[unit].position = position;
+  }
+  Load(AdKind::MRec, unit);  // as a banner, it loads once it is made
 }
 
 void LocalMediationSdk::Load(AdKind kind, const std::string& unit) {

@@ -48,6 +48,7 @@ class MediationSdk {
   // Adds callbacks for a kind. `alive` guards them: once it has expired they are dropped.
   virtual void Subscribe(AdKind kind, Callbacks callbacks, std::weak_ptr<void> alive) = 0;
 
+  // Makes the banner (or medium rectangle) of a unit at a place on the screen; it starts loading.
   virtual void CreateBanner(const std::string& unit, Position position) = 0;
   virtual void SetBannerWidth(const std::string& unit, float width) = 0;
   virtual void CreateMRec(const std::string& unit, Position position) = 0;

@@ -59,8 +59,13 @@ uint64_t Bits(const Scalar& v, PrimitiveType type) {
       return bits;
     }
     default:
-      return asWhole();  // truncated to the type's width by the writer
+      return asWhole();  // truncated to the type's width below
   }
+}
+
+void Append(std::vector<uint8_t>& data, PrimitiveType type, const Scalar& v) {
+  const uint64_t bits = Bits(v, type);
+  for (size_t i = 0; i < WireSize(type); ++i) data.push_back(static_cast<uint8_t>(bits >> (8 * i)));
 }
 
 constexpr int32_t kRootId = 1, kLibraryId = 2;
@@ -93,7 +98,7 @@ std::vector<uint8_t> Write(const Record& record) {
   for (const Member& m : record.members) {
     const size_t size = WireSize(m.type);
     if (!m.isArray) {
-      o.Little(m.values.empty() ? 0 : Bits(m.values[0], m.type), size);
+      for (size_t i = 0; i < size; ++i) o.Byte(i < m.data.size() ? m.data[i] : 0);
     } else if (m.isNull) {
       o.Byte(kObjectNull);
     } else {
@@ -105,35 +110,73 @@ std::vector<uint8_t> Write(const Record& record) {
   for (const auto& [id, m] : arrays) {
     o.Byte(kArraySinglePrimitive);
     o.Int32(id);
-    o.Int32(static_cast<int32_t>(m->values.size()));
+    o.Int32(static_cast<int32_t>(m->Count()));
     o.Byte(static_cast<uint8_t>(m->type));
-    for (const Scalar& v : m->values) o.Little(Bits(v, m->type), WireSize(m->type));
+    o.bytes.insert(o.bytes.end(), m->data.begin(), m->data.begin() + static_cast<std::ptrdiff_t>(m->Count() * WireSize(m->type)));
   }
   o.Byte(kMessageEnd);
   return std::move(o.bytes);
 }
 
-Member Member::Int32(std::string name, int32_t value) {
-  return {std::move(name), PrimitiveType::Int32, false, false, {Scalar(int64_t{value})}};
+size_t Member::Count() const {
+  const size_t size = WireSize(type);
+  return size ? data.size() / size : 0;
 }
 
-Member Member::Bool(std::string name, bool value) {
-  return {std::move(name), PrimitiveType::Boolean, false, false, {Scalar(value)}};
+Scalar Member::At(size_t index) const {
+  const size_t size = WireSize(type);
+  uint64_t raw = 0;
+  for (size_t i = 0; i < size; ++i) raw |= static_cast<uint64_t>(data.at(index * size + i)) << (8 * i);
+  switch (type) {
+    case PrimitiveType::Boolean:
+      return raw != 0;
+    case PrimitiveType::SByte:
+      return static_cast<int64_t>(static_cast<int8_t>(raw));
+    case PrimitiveType::Int16:
+      return static_cast<int64_t>(static_cast<int16_t>(raw));
+    case PrimitiveType::Int32:
+      return static_cast<int64_t>(static_cast<int32_t>(raw));
+    case PrimitiveType::Int64:
+    case PrimitiveType::TimeSpan:
+      return static_cast<int64_t>(raw);
+    case PrimitiveType::Single: {
+      const auto bits = static_cast<uint32_t>(raw);
+      float f = 0;
+      std::memcpy(&f, &bits, sizeof f);
+      return static_cast<double>(f);
+    }
+    case PrimitiveType::Double: {
+      double d = 0;
+      std::memcpy(&d, &raw, sizeof d);
+      return d;
+    }
+    default:
+      return raw;  // Byte, UInt16, UInt32, UInt64, DateTime
+  }
 }
+
+Member Member::Of(std::string name, PrimitiveType type, Scalar value) {
+  Member m{std::move(name), type, false, false, {}};
+  Append(m.data, type, value);
+  return m;
+}
+
+Member Member::Int32(std::string name, int32_t value) { return Of(std::move(name), PrimitiveType::Int32, int64_t{value}); }
+
+Member Member::Bool(std::string name, bool value) { return Of(std::move(name), PrimitiveType::Boolean, value); }
 
 Member Member::Int32Array(std::string name, const std::optional<std::vector<int32_t>>& values) {
   Member m{std::move(name), PrimitiveType::Int32, true, !values, {}};
   if (values) {
-    for (int32_t v : *values) m.values.emplace_back(int64_t{v});
+    m.data.reserve(values->size() * 4);
+    for (int32_t v : *values) Append(m.data, m.type, int64_t{v});
   }
   return m;
 }
 
 Member Member::BoolArray(std::string name, const std::optional<std::vector<bool>>& values) {
   Member m{std::move(name), PrimitiveType::Boolean, true, !values, {}};
-  if (values) {
-    for (bool v : *values) m.values.emplace_back(v);
-  }
+  if (values) m.data.assign(values->begin(), values->end());
   return m;
 }
 

@@ -264,6 +264,8 @@ TEST_F(OpenWindow, ALowerRenderScaleStretchesTheSceneUnderAFullSizeSharpUi) {
     return l;
   };
 
+  // The scale alone: no smoothing of the scene's edges.
+  window_.SetAntiAliasing(AntiAliasing::Off);
   const Look full = look(1);
   ASSERT_EQ(window_.SceneWidth(), 320);
   const Look half = look(0.5f);
@@ -311,6 +313,89 @@ TEST_F(OpenWindow, ALowerRenderScaleStretchesTheSceneUnderAFullSizeSharpUi) {
   EXPECT_EQ(window_.RenderScale(), kMinRenderScale);
   window_.SetRenderScale(7);
   EXPECT_EQ(window_.RenderScale(), kMaxRenderScale);
+}
+
+// The pixels of row `y` that are neither black nor white (a white shape on black).
+int GreyPixels(const std::vector<uint8_t>& rgba, int width, int height, int y) {
+  int grey = 0;
+  for (int x = 0; x < width; ++x) {
+    const int g = rgba[static_cast<size_t>(((height - 1 - y) * width + x) * 4 + 1)];
+    grey += g > 8 && g < 247;
+  }
+  return grey;
+}
+
+// Anti-aliasing smooths the slanted edges of the scene, by either way, and leaves the UI drawn
+// over it with hard edges.
+TEST_F(OpenWindow, AntiAliasingSmoothsTheSceneAndLeavesTheUiSharp) {
+  SolidCamera({0, 0, 0, 1});
+  CreateObject("Environment")->AddComponent<Environment>()->fog = false;
+  GameObject* box = CreateObject("Box");
+  box->transform().SetLocalPosition({0, 0, 5});
+  box->transform().SetLocalEulerAngles({0, 0, 30});
+  auto* r = box->AddComponent<MeshRenderer>();
+  r->material.color = {1, 1, 1, 1};
+  r->material.SetFloat("Emission", 1);
+  GameObject* canvas = CreateObject("Canvas");
+  canvas->AddComponent<Canvas>()->matchWidthOrHeight = 0;
+  Element(canvas, {0, 1}, {200, 200}, {1, 1, 1, 1});  // 50 px square in the top-left corner
+  struct Case {
+    AntiAliasing aa;
+    bool smooth;
+    const char* what;
+  };
+  for (const Case& c : {Case{AntiAliasing::Off, false, "off"}, Case{AntiAliasing::Fxaa, true, "FXAA"},
+                        Case{AntiAliasing::Msaa, true, "multisampling"}}) {
+    window_.SetRenderScale(1);
+    window_.SetAntiAliasing(c.aa);
+    window_.Render();
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    ASSERT_TRUE(window_.ReadPixels(rgba, w, h));
+    EXPECT_EQ(window_.SceneWidth(), 320) << "drawn at full scale " << c.what;
+    // Rows crossing the box's slanted sides.
+    int grey = 0;
+    for (int y = 60; y < 120; y += 7) grey += GreyPixels(rgba, w, h, y);
+    if (c.smooth) {
+      EXPECT_GT(grey, 8) << c.what;
+    } else {
+      EXPECT_EQ(grey, 0) << c.what;
+    }
+    int panelGrey = 0;
+    for (int y = 130; y < 180; ++y) {
+      for (int x = 0; x < 60; ++x) {
+        const int g = rgba[static_cast<size_t>(((h - 1 - y) * w + x) * 4 + 1)];
+        panelGrey += g > 8 && g < 247;
+      }
+    }
+    EXPECT_EQ(panelGrey, 0) << "the panel's edges stay hard with " << c.what;
+  }
+}
+
+// A dialog's full-screen translucent cover darkens the scene and what the UI drew before it as
+// a blended panel would, and leaves what comes after it untouched; opaque and translucent
+// panels keep their colours.
+TEST_F(OpenWindow, AFullScreenDimmerDarkensTheSceneAndTheUiBelowIt) {
+  SolidCamera({0, 0, 1, 1});
+  CreateObject("Environment")->AddComponent<Environment>()->fog = false;
+  GameObject* canvas = CreateObject("Canvas");
+  canvas->AddComponent<Canvas>()->matchWidthOrHeight = 0;
+  Element(canvas, {0, 1}, {200, 200}, {0, 1, 0, 1});       // opaque, top left
+  Element(canvas, {1, 1}, {200, 200}, {1, 0, 0, 0.5f});    // translucent, top right
+  GameObject* cover = Element(canvas, {0.5f, 0.5f}, {4000, 4000}, {0, 0, 0, 0.6f});
+  Element(canvas, {0, 0}, {200, 200}, {1, 1, 0, 1});       // over the cover, bottom left
+  const float keep = 0.4f;  // what the cover lets through
+  for (AntiAliasing aa : {AntiAliasing::Fxaa, AntiAliasing::Off}) {
+    window_.SetAntiAliasing(aa);
+    ExpectColour(PixelAt(160, 90), 0, 0, static_cast<int>(255 * keep), "the scene under the cover");
+    ExpectColour(PixelAt(10, 170), 0, static_cast<int>(255 * keep), 0, "the opaque panel under the cover");
+    ExpectColour(PixelAt(310, 170), static_cast<int>(255 * 0.5f * keep), 0, static_cast<int>(255 * 0.5f * keep),
+                 "the translucent panel under the cover");
+    ExpectColour(PixelAt(10, 10), 255, 255, 0, "the panel over the cover");
+  }
+  cover->SetActive(false);
+  ExpectColour(PixelAt(160, 90), 0, 0, 255, "the scene once the cover goes");
+  ExpectColour(PixelAt(310, 170), 128, 0, 128, "the translucent panel over the scene");
 }
 
 TEST_F(OpenWindow, AMouseClickIsATouchThatPressesAButton) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # run-interop.sh TARVELO MONO READER FIXTURES HERE: the progress file against .NET's own reader.
 #  1. The game reads .NET's files (FIXTURES/*.dat) to the lines FIXTURES/expected.txt gives, as
-#     .NET's reader does.
+#     .NET's reader does (a third column says what .NET reads where the game differs; "refused"
+#     is a file the game does not read).
 #  2. The game writes its files (HERE/progress.play on HERE/content); .NET's reader prints for
 #     each what the game's --print-progress prints, and the fresh 10-level file is .NET's own,
 #     byte for byte.
@@ -13,12 +14,19 @@ fail() {
   status=1
 }
 
-while IFS=$'\t' read -r file want; do
+while IFS=$'\t' read -r file want dotnet; do
   [ -n "$file" ] || continue
-  got=$("$tarvelo" --print-progress "$fixtures/$file") || fail "the game cannot read $file"
-  [ "$got" = "$want" ] || fail "the game reads $file as \"$got\", expected \"$want\""
-  theirs=$("$mono" "$reader" "$fixtures/$file")
-  [ "$theirs" = "$want" ] || fail ".NET reads $file as \"$theirs\", expected \"$want\""
+  [ -n "$dotnet" ] || dotnet=$want
+  got=$("$tarvelo" --print-progress "$fixtures/$file" 2>/dev/null)
+  code=$?
+  if [ "$want" = refused ]; then
+    [ $code -eq 2 ] || fail "the game reads $file (exit $code), expected it refused"
+  else
+    [ $code -eq 0 ] || fail "the game cannot read $file"
+    [ "$got" = "$want" ] || fail "the game reads $file as \"$got\", expected \"$want\""
+  fi
+  theirs=$("$mono" "$reader" "$fixtures/$file" 2>/dev/null)
+  [ "$theirs" = "$dotnet" ] || fail ".NET reads $file as \"$theirs\", expected \"$dotnet\""
 done <"$fixtures/expected.txt"
 
 # A file that is no progress: nothing on the output, the reason on the error output, exit 2.

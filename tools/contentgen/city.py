@@ -67,22 +67,119 @@ def facade_colours():
     return tables.load("city")["facadeColours"]
 
 
+# How far a ground piece reaches under the piece laid above it where they meet, so that no
+# seam of sky opens between neighbours whose corners do not match.
+TUCK = 0.05
+
+
+class Plane:
+    """A textured ground plane as laid out: centre (x, z), height, yaw (0 or 90), size along its
+    own x and z, and its texture's repeats and offset. `piece` cuts a part of it out as a plane
+    of its own whose texture lines up with the whole's, so ground cut round what covers it looks
+    the same as the whole."""
+
+    def __init__(self, x, z, y, size, colour, texture, tiling, yaw=0):
+        self.x, self.z, self.y, self.yaw = x, z, y, yaw
+        self.size, self.colour, self.texture, self.tiling = size, colour, texture, tiling
+
+    def local(self, x, z):
+        """World (x, z) in the plane's own axes, centred on it (yaw +90 turns +z to +x)."""
+        dx, dz = x - self.x, z - self.z
+        return (-dz, dx) if self.yaw == 90 else (dx, dz)
+
+    def piece(self, name, x0, x1, z0, z1):
+        """The part over world [x0, x1] x [z0, z1]."""
+        cx, cz = (x0 + x1) / 2, (z0 + z1) / 2
+        sx, sz = (z1 - z0, x1 - x0) if self.yaw == 90 else (x1 - x0, z1 - z0)
+        lx, lz = self.local(cx, cz)
+        tu = self.tiling[0] * sx / self.size[0]
+        tv = self.tiling[1] * sz / self.size[1]
+        # A plane's u runs against its x axis and v along its z axis, from 0 to its repeats.
+        ou = (0.5 - lx / self.size[0]) * self.tiling[0] - 0.5 * tu
+        ov = (lz / self.size[1] + 0.5) * self.tiling[1] - 0.5 * tv
+        offset = [round(ou % 1.0, 6), round(ov % 1.0, 6)]
+        rot = [0, 90, 0] if self.yaw == 90 else None
+        return obj(name, pos=[cx, self.y, cz], rot=rot, scale=[sx, 1, sz],
+                   comps=[mesh("Plane", self.colour, self.texture, [round(tu, 6), round(tv, 6)],
+                               tex_offset=offset if offset != [0.0, 0.0] else None)])
+
+
+def uncovered(x0, x1, z0, z1, holes):
+    """Rectangles that together cover [x0, x1] x [z0, z1] less the `holes` (each inside it and
+    apart from the others), overlapping one another by TUCK where they meet, so that every
+    point of the ground left lies inside a piece rather than on two pieces' edges."""
+    xs = sorted({x0, x1, *(h[0] for h in holes), *(h[1] for h in holes)})
+    zs = sorted({z0, z1, *(h[2] for h in holes), *(h[3] for h in holes)})
+
+    def free(i, j):
+        cx, cz = (xs[i] + xs[i + 1]) / 2, (zs[j] + zs[j + 1]) / 2
+        return not any(h[0] < cx < h[1] and h[2] < cz < h[3] for h in holes)
+
+    # Runs of free cells along each row, merged with the same run of the rows above.
+    runs = {}
+    for j in range(len(zs) - 1):
+        i = 0
+        while i < len(xs) - 1:
+            if not free(i, j):
+                i += 1
+                continue
+            start = i
+            while i < len(xs) - 1 and free(i, j):
+                i += 1
+            key = (start, i)
+            runs.setdefault(key, []).append(j)
+    out = []
+    for (a, b), rows in runs.items():
+        rows.sort()
+        first = prev = rows[0]
+        for j in rows[1:] + [None]:
+            if j is not None and j == prev + 1:
+                prev = j
+                continue
+            out.append((xs[a], xs[b], zs[first], zs[prev + 1]))
+            if j is not None:
+                first = prev = j
+    # Grown by TUCK wherever another piece lies beyond the edge (never past the outline, never
+    # into a hole: a grown edge ends under the next piece).
+    grown = []
+    for (a0, a1, b0, b1) in out:
+        grown.append((a0 - TUCK if a0 > x0 else a0, a1 + TUCK if a1 < x1 else a1,
+                      b0 - TUCK if b0 > z0 else b0, b1 + TUCK if b1 < z1 else b1))
+    return grown
+
+
 def city(rng):
     """Ground, grass, roads, the blocks (buildings drawn from `rng`, taller towards the middle)
-    and the harbour."""
+    and the harbour. Ground that something always covers is left out: grass only round the road
+    grid, no pavement under the buildings, and north-south roads only between the east-west ones
+    that cross them; where two ground pieces meet, the lower reaches a hair under the upper."""
     objects = []
     length = 2 * HALF + ROAD
     ground_w = EDGE_EAST + HALF + 60
     objects.append(obj("Ground", pos=[(EDGE_EAST - HALF - 60) / 2, -0.5, 0], scale=[ground_w, 1, 2 * HALF + 120],
                        comps=[box()]))
-    objects.append(obj("Grass", pos=[(EDGE_EAST - HALF - 60) / 2, 0.0, 0], scale=[ground_w, 1, 2 * HALF + 120],
-                       comps=[mesh("Plane", "#6a994e", "Grass", [ground_w / 8, (2 * HALF + 120) / 8])]))
+    grass = Plane((EDGE_EAST - HALF - 60) / 2, 0, 0.0, [ground_w, 2 * HALF + 120], "#6a994e", "Grass",
+                  [ground_w / 8, (2 * HALF + 120) / 8])
+    west, south, north = -HALF - 60, -HALF - 60, HALF + 60
+    inner = HALF + ROAD / 2  # the road grid's outer edge
+    objects.append(obj("Grass", children=[
+        grass.piece("South", west, EDGE_EAST, south, -inner + TUCK),
+        grass.piece("North", west, EDGE_EAST, inner - TUCK, north),
+        grass.piece("West", west, -inner + TUCK, -inner, inner),
+        grass.piece("East", inner - TUCK, EDGE_EAST, -inner, inner),
+    ]))
     roads = []
-    for k, x in enumerate(road_lines()):
-        roads.append(obj(f"NorthSouth{k}", pos=[x, 0.02, 0], scale=[ROAD, 1, length],
-                         comps=[mesh("Plane", "#ffffff", "Asphalt", [1, length / ROAD])]))
-        roads.append(obj(f"EastWest{k}", pos=[0, 0.03, x], rot=[0, 90, 0], scale=[ROAD, 1, length],
-                         comps=[mesh("Plane", "#ffffff", "Asphalt", [1, length / ROAD])]))
+    lines = road_lines()
+    for k, x in enumerate(lines):
+        # The outer roads keep their outer edge on the grass, which reaches under them.
+        lo = 0 if k == 0 else TUCK
+        hi = 0 if k == BLOCKS else TUCK
+        ns = Plane(x, 0, 0.02, [ROAD, length], "#ffffff", "Asphalt", [1, length / ROAD])
+        for n in range(BLOCKS):
+            roads.append(ns.piece(f"NorthSouth{k}_{n}", x - ROAD / 2 - lo, x + ROAD / 2 + hi,
+                                  lines[n] + ROAD / 2 - TUCK, lines[n + 1] - ROAD / 2 + TUCK))
+        ew = Plane(0, x, 0.03, [ROAD, length], "#ffffff", "Asphalt", [1, length / ROAD], yaw=90)
+        roads.append(ew.piece(f"EastWest{k}", -length / 2, length / 2, x - ROAD / 2 - lo, x + ROAD / 2 + hi))
     objects.append(obj("Roads", children=roads))
 
     colours = facade_colours()
@@ -94,8 +191,7 @@ def city(rng):
             if (i, j) == PARK:
                 blocks.append(park(name, cx, cz, rng))
                 continue
-            lots = [obj("Pavement", pos=[0, 0.04, 0], scale=[BLOCK, 1, BLOCK],
-                        comps=[mesh("Plane", "#ffffff", "Pavement", [BLOCK / 4, BLOCK / 4])])]
+            lots, footprints = [], []
             # Taller towers towards the middle of the city.
             centre = 1 - (abs(i - 3.5) + abs(j - 3.5)) / 7
             for a in range(2):
@@ -108,7 +204,13 @@ def city(rng):
                     lots.append(obj(f"Building{a}{b}", pos=[lx, h / 2, lz], scale=[w, h, d],
                                     comps=[mesh("Box", rng.choice(colours), "Facade",
                                                [max(1, round(w / 7)), max(1, round(h / 3.5))]), box()]))
-            blocks.append(obj(name, pos=[cx, 0, cz], children=lots))
+                    # The pavement stops a hair inside the walls.
+                    footprints.append((lx - w / 2 + TUCK, lx + w / 2 - TUCK, lz - d / 2 + TUCK, lz + d / 2 - TUCK))
+            pavement = Plane(0, 0, 0.04, [BLOCK, BLOCK], "#ffffff", "Pavement", [BLOCK / 4, BLOCK / 4])
+            half = BLOCK / 2
+            pieces = [pavement.piece(f"Pavement{n}", *rect)
+                      for n, rect in enumerate(uncovered(-half, half, -half, half, footprints))]
+            blocks.append(obj(name, pos=[cx, 0, cz], children=pieces + lots))
     objects.append(obj("Blocks", children=blocks))
     objects.append(harbour())
     objects.append(edge())

@@ -157,9 +157,38 @@ TEST(RenderQueue, OpaqueBatchesRunNearToFarWithGroundPlanesLast) {
   q.Build(*camera);
   ASSERT_EQ(q.Opaque().size(), 3u);
   EXPECT_EQ(q.Opaque().back().mesh, MeshKind::Plane);
+  // The batch with the nearest instance first, though its mesh came second.
+  EXPECT_EQ(q.Opaque().front().mesh, MeshKind::Sphere);
   for (const DrawBatch& b : q.Opaque()) {
     for (size_t i = 1; i < b.instances.size(); ++i) EXPECT_LE(b.instances[i - 1].depth, b.instances[i].depth);
   }
+}
+
+// Ground laid in layers (grass, roads over it, a pavement over the roads' edges) is drawn from
+// the top layer down, whatever its distance, so the layers below are not shaded where covered.
+TEST(RenderQueue, GroundPlanesRunFromTheTopLayerDown) {
+  Camera* camera = LookForward();
+  camera->transform().SetLocalPosition({0, 10, 0});
+  camera->transform().SetLocalEulerAngles({30, 0, 0});
+  Put({0, 0.00f, 10}, MeshKind::Plane, TextureKind::Grass, 1, 20);
+  Put({0, 0.02f, 12}, MeshKind::Plane, TextureKind::Asphalt, 1, 8);
+  Put({0, 0.03f, 30}, MeshKind::Plane, TextureKind::Asphalt, 1, 8);
+  Put({4, 0.04f, 40}, MeshKind::Plane, TextureKind::Pavement, 1, 8);
+  Put({0, 1, 40});
+  RenderQueue q;
+  q.Build(*camera);
+  std::vector<float> heights;
+  std::vector<TextureKind> textures;
+  for (const DrawBatch& b : q.Opaque()) {
+    if (b.mesh != MeshKind::Plane) {
+      EXPECT_TRUE(textures.empty()) << "a standing thing after the ground";
+      continue;
+    }
+    textures.push_back(b.texture);
+    for (const DrawInstance& i : b.instances) heights.push_back(i.model[3][1]);
+  }
+  EXPECT_EQ(textures, (std::vector<TextureKind>{TextureKind::Pavement, TextureKind::Asphalt, TextureKind::Grass}));
+  EXPECT_EQ(heights, (std::vector<float>{0.04f, 0.03f, 0.02f, 0.00f}));
 }
 
 TEST(RenderQueue, TransparentSurfacesComeApartBackToFront) {

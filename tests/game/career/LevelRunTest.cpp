@@ -1,5 +1,6 @@
 // The career level run in a small career scene: three levels (the second with an in-level car
 // swap, the third opening with a cut-scene), two cars, a countdown and two result screens.
+#include <functional>
 #include <set>
 
 #include "engine/core/Log.h"
@@ -194,6 +195,72 @@ TEST_F(LevelRun, TimeRunningOutFailsOnceWithACoinReward) {
   EXPECT_FALSE(Shown("Canvas/Success"));
 }
 
+TEST_F(LevelRun, TheKeepPlayingOfferHoldsTheWorldAndGivesTimeOnce) {
+  // The scene with an offer: its panel and its count.
+  std::string scene = test::Replace(kCareer, R"({"name": "Passed", "active": false},)",
+                                    R"({"name": "Passed", "active": false}, {"name": "Offer", "active": false},)");
+  Register("Offer", 8, test::Replace(scene, R"("OnCarBuyEvent")", R"("keepPlayingTimeText": "Canvas/Timer",
+    "eventKeepPlaying": [{"target": "Offer", "component": "GameObject", "operation": "SetActive", "argument": true}],
+    "eventKeepPlayingTaken": [{"target": "Offer", "component": "GameObject", "operation": "SetActive", "argument": false}],
+    "eventKeepPlayingDeclined": [{"target": "Offer", "component": "GameObject", "operation": "SetActive", "argument": false}],
+    "OnCarBuyEvent")"));
+  struct Case {
+    const char* what;
+    std::function<void(GameHandler&)> answer;  // null: the offer runs out
+    bool goesOn;
+    float failAfter;  // seconds of game time from the answer to the fail screen
+  };
+  const Case cases[] = {
+      {"taken", [](GameHandler& g) { g.ConfirmKeepPlaying(); g.KeepPlaying(); }, true, 0},
+      {"declined", [](GameHandler& g) { g.CancelKeepPlaying(); }, false, 2},
+      {"run out", nullptr, false, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Runtime::Reset();
+    Prefs::SetInt("CurrentLevel", 1);
+    Prefs::SetInt("Complete", 1);
+    GlobalValue::SetLevelNo(1);
+    ASSERT_NO_FATAL_FAILURE(Open("Offer"));
+    GameHandler& g = *GameHandler::ins.Get();
+    GameObject* panel = &Object("Offer");
+    g.LevelStartEvent();
+    Seconds(60.1f);
+    ASSERT_TRUE(g.KeepPlayingOffered());
+    EXPECT_TRUE(panel->activeSelf());
+    EXPECT_FALSE(GameHandler::levelFailInProgress) << "the offer comes before the failure";
+    EXPECT_NEAR(Time::TimeScale(), 0.001f, 1e-6f) << "the world holds";
+    EXPECT_EQ(TextOf("Canvas/Timer"), "5");
+    Seconds(2);  // real time: the offer counts down while the world holds
+    EXPECT_EQ(TextOf("Canvas/Timer"), "3");
+    if (c.answer) {
+      c.answer(g);
+    } else {
+      Seconds(3.1f);
+    }
+    EXPECT_FALSE(g.KeepPlayingOffered());
+    EXPECT_FALSE(panel->activeSelf());
+    EXPECT_EQ(Time::TimeScale(), 1);
+    if (c.goesOn) {
+      EXPECT_TRUE(g.timerIsRunning);
+      EXPECT_FLOAT_EQ(g.timeRemaining, 30);
+      EXPECT_FALSE(GameHandler::levelFailInProgress);
+      // Given once: the next run-out fails at once.
+      Seconds(30.1f);
+      EXPECT_FALSE(g.KeepPlayingOffered());
+      EXPECT_TRUE(GameHandler::levelFailInProgress);
+      g.KeepPlaying();
+      EXPECT_FALSE(g.timerIsRunning) << "no time is given without the offer";
+      Seconds(1.1f);
+    } else {
+      EXPECT_TRUE(GameHandler::levelFailInProgress);
+      EXPECT_FALSE(Shown("Canvas/Fail"));
+      Seconds(c.failAfter + 0.1f);
+    }
+    EXPECT_TRUE(Shown("Canvas/Fail"));
+  }
+}
+
 TEST_F(LevelRun, TheFirstEndingWins) {
   struct Case {
     const char* what;
@@ -274,6 +341,25 @@ TEST_F(LevelRun, NextLevelRecordsTheWinAndGoesOn) {
     if (std::string(c.nextScene) == "Career Mode") {
       EXPECT_TRUE(Shown("Level" + std::to_string(c.level + 1)));
     }
+  }
+}
+
+TEST_F(LevelRun, AWinIsStoredTheMomentItIsWonWhateverButtonFollows) {
+  for (const char* leave : {"Home", "Restart", "quit"}) {
+    SCOPED_TRACE(leave);
+    Runtime::Reset();
+    test::fs::remove(ProgressPath());
+    ASSERT_NO_FATAL_FAILURE(Play(2));
+    game->LevelUP(1);
+    // Before the success screen opens, before any button.
+    EXPECT_EQ(Stored().Levels, (std::vector<bool>{true, false, true}));
+    EXPECT_EQ(Stored().Stars, (std::vector<int>{0, 3, 0}));
+    Frames(2);
+    if (std::string(leave) == "Home") game->Home();
+    if (std::string(leave) == "Restart") game->Restart();
+    Frames(2);
+    EXPECT_EQ(Stored().Levels, (std::vector<bool>{true, false, true}));
+    EXPECT_EQ(Stored().Stars, (std::vector<int>{0, 3, 0}));
   }
 }
 

@@ -1,5 +1,8 @@
 // The progress record in the file format: the files .NET wrote, and what is refused.
+#include <sys/stat.h>
+
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "kits/nrbf/Nrbf.h"
@@ -19,19 +22,34 @@ TEST(ProgressFile, ReadsTheFormattersFilesAsItsReaderDoesAndWritesThemBack) {
   std::string line;
   int files = 0;
   while (std::getline(expected, line)) {
-    const size_t tab = line.find('\t');
-    ASSERT_NE(tab, std::string::npos) << line;
-    const std::string path = FixtureDir() + line.substr(0, tab);
+    std::vector<std::string> columns;
+    std::stringstream split(line);
+    for (std::string column; std::getline(split, column, '\t');) columns.push_back(column);
+    ASSERT_GE(columns.size(), 2u) << line;
+    SCOPED_TRACE(columns[0]);
+    const std::string path = FixtureDir() + columns[0];
     LevelData data;
     std::string why;
-    ASSERT_TRUE(ReadProgressFile(path, data, why)) << why;
-    EXPECT_EQ(DescribeLevelData(data), line.substr(tab + 1));
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(EncodeLevelData(data), bytes) << path;
+    const bool read = ReadProgressFile(path, data, why);
     ++files;
+    if (columns[1] == "refused") {
+      EXPECT_FALSE(read);
+      EXPECT_NE(why.find("system type"), std::string::npos) << why;
+      continue;
+    }
+    ASSERT_TRUE(read) << why;
+    EXPECT_EQ(DescribeLevelData(data), columns[1]);
+    // What the game writes back reads the same; for its own shape it is the very same file.
+    LevelData again;
+    ASSERT_TRUE(DecodeLevelData(EncodeLevelData(data), again, why)) << why;
+    EXPECT_EQ(again, data);
+    if (columns[0] == "fresh10.dat" || columns[0] == "mixed4.dat") {
+      std::ifstream in(path, std::ios::binary);
+      const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      EXPECT_EQ(EncodeLevelData(data), bytes);
+    }
   }
-  EXPECT_EQ(files, 2);
+  EXPECT_EQ(files, 11);
 }
 
 TEST(ProgressFile, OnlyTheFourMembersOfTheirTypesAreProgress) {
@@ -60,10 +78,14 @@ TEST(ProgressFile, OnlyTheFourMembersOfTheirTypesAreProgress) {
         Member::BoolArray("Levels", std::vector<bool>{}), Member::Bool("IsGameStartedFirstTime", true)},
        nullptr, "LevelData Stars=[] highScore=-7 Levels=[] IsGameStartedFirstTime=true"},
       {"another class", "Game.LevelData", {stars, high, levels, flag}, "class \"Game.LevelData\"", nullptr},
-      {"a member more", "LevelData", {stars, high, levels, flag, Member::Int32("coins", 5)}, "5 members", nullptr},
-      {"a member less", "LevelData", {stars, high, levels}, "3 members", nullptr},
-      {"a member renamed", "LevelData", {stars, Member::Int32("HighScore", 0), levels, flag}, "no member highScore",
-       nullptr},
+      // As .NET reads another build's record: what the file lacks keeps its default, what this
+      // build lacks is ignored.
+      {"a member more", "LevelData", {stars, high, levels, Member::Int32("coins", 5), flag}, nullptr,
+       "LevelData Stars=[1,2] highScore=0 Levels=[true,false] IsGameStartedFirstTime=false"},
+      {"members missing", "LevelData", {levels, Member::Int32("highScore", 4)}, nullptr,
+       "LevelData Stars=null highScore=4 Levels=[true,false] IsGameStartedFirstTime=false"},
+      {"a member renamed", "LevelData", {stars, Member::Int32("HighScore", 9), levels, flag}, nullptr,
+       "LevelData Stars=[1,2] highScore=0 Levels=[true,false] IsGameStartedFirstTime=false"},
       {"a wider score", "LevelData", {stars, wideScore, levels, flag}, "highScore is a Int64", nullptr},
       {"stars as one number", "LevelData", {Member::Int32("Stars", 3), high, levels, flag}, "Stars is a Int32",
        nullptr},
@@ -72,7 +94,7 @@ TEST(ProgressFile, OnlyTheFourMembersOfTheirTypesAreProgress) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const auto bytes = nrbf::Write({c.className, "Any, Version=9.9.9.9", c.members});
+    const auto bytes = nrbf::Write({c.className, "Any, Version=9.9.9.9", c.members, {}});
     LevelData data;
     std::string why;
     const bool read = DecodeLevelData(bytes, data, why);
@@ -109,6 +131,66 @@ TEST(ProgressFile, SavingReplacesTheFileWholeOrNotAtAll) {
   test::fs::resize_file(path, 64u << 20);
   EXPECT_FALSE(ReadProgressFile(path, read, why));
   EXPECT_NE(why.find("too large"), std::string::npos) << why;
+  test::fs::remove_all(dir);
+}
+
+TEST(ProgressFile, NothingPlantedAtTheTemporaryNameRedirectsOrBlocksASave) {
+  test::fs::path dir = test::fs::temp_directory_path() / ("tarvelo-planted-" + std::to_string(getpid()));
+  test::fs::remove_all(dir);
+  test::fs::create_directories(dir);
+  const std::string path = (dir / "p.dat").string();
+  const std::string temp = ProgressTempPath(path);
+  const std::string victim = (dir / "victim").string();
+  const LevelData data{std::vector<int>{2}, 0, std::vector<bool>{true}, false};
+  struct Case {
+    const char* what;
+    std::function<void()> plant;
+  };
+  const Case cases[] = {
+      {"a link to another file", [&] { test::fs::create_symlink(victim, temp); }},
+      {"a dangling link", [&] { test::fs::create_symlink((dir / "nowhere").string(), temp); }},
+      {"a FIFO", [&] { ASSERT_EQ(::mkfifo(temp.c_str(), 0644), 0); }},
+      {"a stale file of another run", [&] { std::ofstream(temp) << "half a save"; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(victim) << "not progress";
+    c.plant();
+    std::string why;
+    ASSERT_TRUE(WriteProgressFile(path, data, why)) << why;  // and returns: a FIFO is not opened
+    LevelData read;
+    ASSERT_TRUE(ReadProgressFile(path, read, why)) << why;
+    EXPECT_EQ(read, data);
+    std::ifstream in(victim);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), "not progress");
+    EXPECT_FALSE(test::fs::exists(test::fs::symlink_status(temp)));
+    EXPECT_FALSE(test::fs::exists(dir / "nowhere"));
+  }
+  // Reading one: refused at once, not waited on.
+  ASSERT_EQ(::mkfifo((dir / "fifo.dat").c_str(), 0644), 0);
+  LevelData read;
+  std::string why;
+  EXPECT_FALSE(ReadProgressFile((dir / "fifo.dat").string(), read, why));
+  EXPECT_NE(why.find("not a regular file"), std::string::npos) << why;
+  test::fs::remove_all(dir);
+}
+
+TEST(ProgressFile, TheFileIsThePlayersOnlyWhateverTheUmask) {
+  test::fs::path dir = test::fs::temp_directory_path() / ("tarvelo-mode-" + std::to_string(getpid()));
+  test::fs::remove_all(dir);
+  test::fs::create_directories(dir);
+  const std::string path = (dir / "p.dat").string();
+  for (const mode_t mask : {mode_t{0}, mode_t{022}, mode_t{077}, mode_t{0277}}) {
+    SCOPED_TRACE(mask);
+    const mode_t before = ::umask(mask);
+    std::string why;
+    const bool saved = WriteProgressFile(path, LevelData{std::vector<int>{0}, 0, std::vector<bool>{true}, false}, why);
+    ::umask(before);
+    ASSERT_TRUE(saved) << why;
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+  }
   test::fs::remove_all(dir);
 }
 
