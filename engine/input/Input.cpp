@@ -128,6 +128,11 @@ bool Input::GetKeyDown(std::string_view name) { return Inputs().down.contains(Ke
 bool Input::GetKeyUp(std::string_view name) { return Inputs().up.contains(KeyName(name)); }
 bool Input::AnyKey() { return !Inputs().held.empty(); }
 
+std::vector<std::string> Input::KeysDownThisFrame() { return {Inputs().down.begin(), Inputs().down.end()}; }
+std::vector<std::string> Input::GamepadButtonsHeld() {
+  return {Inputs().gamepadButtons.begin(), Inputs().gamepadButtons.end()};
+}
+
 float Input::GetAxis(std::string_view name) {
   auto& s = Inputs();
   if (auto it = s.overrides.find(name); it != s.overrides.end()) return it->second;

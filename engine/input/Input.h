@@ -49,6 +49,10 @@ class Input {
   static bool GetKeyDown(std::string_view name);
   static bool GetKeyUp(std::string_view name);
   static bool AnyKey();
+  // The keys that went down this frame, and the gamepad buttons held now (the controls page
+  // waits on these for the key or button to bind).
+  static std::vector<std::string> KeysDownThisFrame();
+  static std::vector<std::string> GamepadButtonsHeld();
 
   // Smoothed as by a hand on a key: moves toward the target by `kAxisSpeed` per second.
   static float GetAxis(std::string_view name);
