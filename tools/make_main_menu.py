@@ -131,10 +131,12 @@ def settings_panel(menu):
         text("Controls", "DRIVING CONTROLS", anchor=(0.5, 1), size=(400, 30), offset=(0, -80), font=20,
              color="#adb5bd", bold=True),
     ] + pictures + sliders)
-    keys_page = controls.controls_page()
+    keys_page, screen_page = controls.controls_page(), controls.display_page()
     fill(m.box, children=[button("Close", "X", [show(m, False)], anchor=(1, 1), size=(50, 50), offset=(-34, -34),
                                  color="#3d4a63"),
-                          controls.open_button(keys_page, offset=(0, -215)), keys_page])
+                          controls.open_button(keys_page, offset=(-110, -215), size=(200, 44)),
+                          controls.display_button(screen_page, offset=(110, -215), size=(200, 44)),
+                          keys_page, screen_page])
     m.pictures, m.sliders = pictures, sliders
     return m
 

@@ -47,3 +47,37 @@ def controls_page(name="ControlsPage", color="#1b2433"):
 
 def open_button(page, offset, size=(180, 44)):
     return button("KeysAndPad", "KEYS & PAD", [show(page)], offset=offset, size=size, color="#3d4a63", font=18)
+
+
+def display_page(name="DisplayPage", color="#1b2433"):
+    """The display page, hidden, laid out like the controls page: window or full screen, the
+    window's size among the screen's modes, the render scale, AUTOMATIC and DONE."""
+    page = image(name, color, stretch=True, active=False)
+    d = lambda op: [call(page, "DisplayPage", op)]  # noqa: E731
+    mode = button("Mode", "WINDOW", d("ToggleFullscreen"), offset=(90, 110), size=(300, 50), color="#e8ecf2",
+                  label_color="#1b2433")
+    size = text("Size", "-", size=(200, 50), offset=(90, 40), font=22, bold=True)
+    scale = slider("Scale", "RENDER SCALE", -30)
+    for c in scale["components"]:
+        if c["type"] == "Slider":
+            c["fields"].update(minValue=0.25, maxValue=1, value=1)
+    status = text("Status", "", size=(680, 30), offset=(0, -100), font=18, color="#ffd60a")
+    page["children"] = [
+        text("Title", "DISPLAY", offset=(0, 212), size=(680, 50), font=32, bold=True),
+        text("ModeLabel", "MODE", size=(200, 40), offset=(-200, 110), font=22, align="MiddleRight"),
+        mode,
+        text("SizeLabel", "SIZE", size=(200, 40), offset=(-200, 40), font=22, align="MiddleRight"),
+        button("Larger", "<", d("PreviousSize"), offset=(-30, 40), size=(50, 50), color="#3d4a63"),
+        size,
+        button("Smaller", ">", d("NextSize"), offset=(210, 40), size=(50, 50), color="#3d4a63"),
+        scale, status,
+        button("Automatic", "AUTOMATIC", d("Automatic"), offset=(-130, -208), size=(200, 46), color="#3d4a63"),
+        button("Done", "DONE", [show(page, False)], offset=(130, -208), size=(200, 46), color="#2a9d8f"),
+    ]
+    page["components"].append(comp("DisplayPage", modeLabel=ref(mode, "Label"), sizeLabel=ref(size),
+                                   scale=ref(scale), status=ref(status)))
+    return page
+
+
+def display_button(page, offset, size=(180, 44)):
+    return button("Display", "DISPLAY", [show(page)], offset=offset, size=size, color="#3d4a63", font=18)

@@ -10,7 +10,7 @@ top left the pause button, the condition and below it nothing else; top middle t
 progress, arrow and clock; top right the coins and a column of small buttons; along the bottom
 the steering buttons, the speed and fuel, and the pedals.
 """
-from .controls import controls_page, open_button
+from .controls import controls_page, display_button, display_page, open_button
 from .objects import comp, ref
 from .ui import button, image, panel, slider, text, ui
 
@@ -187,7 +187,7 @@ def pause_menu(resume, restart, home, choose_controls, extra=(), restart_active=
                 for n, (key, label) in enumerate(CONTROL_SCHEMES)]
     sliders = [slider(key, label, -90 - 60 * n) for n, (key, label) in enumerate(VOLUMES)] if volumes else []
     # The keys and the gamepad: a page over the whole menu, last so it lies over everything.
-    keys_page = controls_page()
+    keys_page, screen_page = controls_page(), display_page()
     p = panel(name, "PAUSED", size=(760, 560), children=[
         button("Resume", "RESUME", resume, offset=(-240, 170), click_sound=click_sound),
         restart_button,
@@ -195,9 +195,10 @@ def pause_menu(resume, restart, home, choose_controls, extra=(), restart_active=
         *extra,
         text("ControlsLabel", "Controls", offset=(0, 40), font=24),
         open_button(keys_page, offset=(270, 47), size=(180, 40)),
+        display_button(screen_page, offset=(-270, 47), size=(180, 40)),
         *controls,
         *sliders,
-        keys_page,
+        keys_page, screen_page,
     ])
     p.restart, p.controls = restart_button, controls
     if volumes:
