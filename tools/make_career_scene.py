@@ -172,7 +172,10 @@ def generate(out):
         fields["TimeLineParent"] = ref(intro)
     # Back on the road from the harbour, from below the world or off its roof, as in the city.
     fill(game, comps=[comp("GameHandler", **fields), comp("CarRecovery", roads=ref(traffic))])
-    out.scene("CareerMode", world + [ui_root, game])
+    # The level events' facade, so a career opened straight away logs them too; reached from the
+    # first screen, it takes the place of that screen's facade.
+    analytics = obj("AnalyticsEvents", comps=[comp("AnalyticsEvents")])
+    out.scene("CareerMode", world + [ui_root, game, analytics])
 
 
 if __name__ == "__main__":

@@ -209,6 +209,8 @@ def car_view(shop, changer, car_objects, panels):
     price = label("Price", "0", anchor=(0.5, 1), size=(200, 40), offset=(20, -26), font=30, bold=True, color=GOLD)
     buy = button("Buy", "BUY", [show(panels["buy"])], anchor=(0.5, 0), size=(170, 56), offset=(-95, 22),
                  color="#2a9d8f")
+    for b, event in ((play, "garage_play"), (buy, "garage_buy")):
+        b["components"].append(comp("AnalyticsEventTrigger", eventName=event))
     buy_video = button("BuyVideo", "FREE BY VIDEO", [call(shop, "ShopCtrl", "BuyCarByWatchVideo")], anchor=(0.5, 0),
                        size=(190, 56), offset=(100, 22), color="#7b2cbf", font=18)
     # The seller's buttons take the place of CUSTOMISE and PLAY: the shop shows the one pair or

@@ -13,7 +13,7 @@ canvas's scene events when it is created, and plays the menu music.
 import math
 
 import contentgen
-from contentgen import cars, controls, frontend, hud, tables
+from contentgen import cars, controls, frontend, hud, prizes, tables
 from contentgen.customization import picture
 from contentgen.objects import call, comp, copy, fill, mesh, obj, ref, show
 from contentgen.ui import button, image, pinned, slider, text, ui
@@ -175,16 +175,21 @@ def generate(out):
         out.resource(f"Pictures/{avatar_name(n)}", "Picture",
                      picture(avatar_name(n), (128, 128), yaw=0, pitch=4, fov=30, zoom=1.25, background="#2d3a52"))
 
+    prizes.write_pictures(out)
     menu = obj("Canvas")
     settings = settings_panel(menu)
     profile = profile_panel()
     coins = hud.coins_panel()
+    coins.text["components"].append(comp("BalanceText", balance="Currency"))  # prizes pay in while the menu is up
     modes = pinned("Modes", (0, 0.5), (300, 400), (36, -10), children=[
         text("Heading", "CHOOSE A MODE", anchor=(0.5, 1), size=(300, 36), offset=(0, -10), font=22, bold=True,
              color="#adb5bd"),
     ] + [button(name, label, [call(menu, "MainMenu", "PlayLevel", mode)], anchor=(0.5, 1), size=(280, 58),
                 offset=(0, -80 - 68 * k), color=colour, font=24)
          for k, (name, label, mode, colour) in enumerate(MODES)])
+    for b in modes["children"][1:]:
+        b["components"].append(comp("AnalyticsEventTrigger", eventName=f"menu_mode_{b['name'].lower()}"))
+    prize_buttons, prize_screens = prizes.menu_pieces(modal)
     # The button shows who plays: the chosen avatar and name, the word PROFILE under them.
     badge_picture = image("Picture", "#ffffff", anchor=(0, 0.5), size=(60, 60), offset=(40, 0),
                           sprite=f"Pictures/{avatar_name(0)}")
@@ -222,9 +227,10 @@ def generate(out):
     ], children=[
         text("Title", "TARVELO", anchor=(0.5, 1), size=(400, 60), offset=(0, -26), font=44, bold=True),
         profile_button, coins, video, modes,
-    ] + row + [settings, profile])
+    ] + prize_buttons + row + [settings, profile] + prize_screens)
     out.scene("MainMenu", backdrop() + [
         obj("Music", comps=[comp("GameMusic", volume=0.5)]),
+        prizes.prizes_object(),
         menu,
     ])
 

@@ -4,16 +4,17 @@
 The title, the privacy notice with its accept button and a link, and the loading panel with its
 bar and a tip. The main menu loads in the background from the first frame on; the bar moves
 once the notice is accepted (or at once on later launches, when the consent is stored) and the
-menu opens when it is full. The screen also keeps the display awake and the kit's input in its
-touch mode.
+menu opens when it is full. The analytics facades start here and stay for the whole run,
+collecting nothing before the notice is accepted. The screen also keeps the display awake and
+the kit's input in its touch mode.
 """
 import contentgen
 from contentgen import frontend
 from contentgen.objects import call, comp, fill, obj, ref, show
 from contentgen.ui import button, image, text
 
-NOTICE = ("Tarvelo keeps your settings, coins, cars and career progress on this computer, in its own "
-          "data folder, and writes a log of what it does there.")
+NOTICE = ("Tarvelo keeps your settings, coins, cars, career progress and a record of your play on this "
+          "computer, in its own data folder, and writes a log of what it does there.")
 NOTICE_MORE = "Nothing is shared with anyone. Accept to start the game."
 PRIVACY_LINK = "https://tarvelo.example.org/privacy"
 
@@ -61,7 +62,12 @@ def generate(out):
              txtProblem=ref(loading.problem)),
         comp("PrivacyNotice", notice=ref(notice), loading=ref(loading)),
     ], children=frontend.backdrop() + frontend.title() + [notice, loading])
+    # The analytics services' files: 1 MB before a file is rotated, three old ones kept.
+    out.resource("AnalyticsSettings", "AnalyticsSettings", {"maxBytes": 1048576, "filesKept": 3})
     out.scene("Start", [
+        # Both analytics facades survive the scene; their start-ups wait for the consent.
+        obj("AnalyticsEvents", comps=[comp("AnalyticsEvents"), comp("AnalyticsStartup")]),
+        obj("AppEvents", comps=[comp("AppEvents"), comp("AppEventsStartup")]),
         obj("Camera", comps=[comp("Camera", clearFlags="SolidColor", backgroundColor=frontend.BACKDROP)]),
         obj("NeverSleep", comps=[comp("NeverSleep")]),
         obj("TestingValues", comps=[comp("TestingValues")]),

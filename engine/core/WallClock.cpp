@@ -10,6 +10,14 @@ namespace tarvelo {
 namespace {
 
 std::atomic<int64_t> g_wallShift{0};
+// The device's milliseconds the clock stands at while held; INT64_MIN: running.
+constexpr int64_t kRunning = INT64_MIN;
+std::atomic<int64_t> g_heldAt{kRunning};
+
+int64_t DeviceMillis() {
+  const auto now = std::chrono::system_clock::now().time_since_epoch();
+  return std::chrono::duration_cast<std::chrono::milliseconds>(now).count();
+}
 // INT32_MIN: no fixed zone.
 constexpr int kNoFixedZone = INT32_MIN;
 std::atomic<int> g_fixedZone{kNoFixedZone};
@@ -24,8 +32,19 @@ int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0
 }  // namespace
 
 int64_t WallClock::NowMillis() {
-  const auto now = std::chrono::system_clock::now().time_since_epoch();
-  return std::chrono::duration_cast<std::chrono::milliseconds>(now).count() + g_wallShift.load() * 1000;
+  const int64_t held = g_heldAt.load();
+  return (held == kRunning ? DeviceMillis() : held) + g_wallShift.load() * 1000;
+}
+
+void WallClock::Hold(bool held) {
+  if (held == (g_heldAt.load() != kRunning)) return;
+  if (held) {
+    g_heldAt = DeviceMillis();
+  } else {
+    // Running again from where it stood: the time held is taken off.
+    g_wallShift += (g_heldAt.load() - DeviceMillis()) / 1000;
+    g_heldAt = kRunning;
+  }
 }
 
 int64_t WallClock::Now() { return FloorDiv(NowMillis(), 1000); }
@@ -53,6 +72,7 @@ int64_t WallClock::LocalDayStart(int64_t day) {
 }
 
 void WallClock::Reset() {
+  g_heldAt = kRunning;
   g_wallShift = 0;
   g_fixedZone = kNoFixedZone;
 }

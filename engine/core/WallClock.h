@@ -19,6 +19,10 @@ class WallClock {
   static void Shift(int64_t seconds);
   static int64_t ShiftSeconds();
 
+  // Stops the clock where it is (shifts still move it), or lets it run again from there: a test
+  // that counts seconds is not upset by the ones its own run takes.
+  static void Hold(bool held);
+
   // The local time zone's distance from UTC at `utc`, in seconds (east positive). The system's
   // zone unless one is fixed.
   static int ZoneOffset(int64_t utc);

@@ -27,6 +27,11 @@ struct EventService {
   std::atomic<bool> fatal{false};
   std::terminate_handler previous = nullptr;
   std::thread check;
+
+  // The check's thread ends within moments; a run that quits first waits for it.
+  ~EventService() {
+    if (check.joinable()) check.join();
+  }
 };
 
 EventService& Service() {

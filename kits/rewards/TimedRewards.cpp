@@ -17,6 +17,7 @@ std::string TimedRewards::ClaimedKey(int index) { return "TimedRewards." + std::
 void TimedRewards::OnCreated() {
   instance = this;
   const int64_t now = WallClock::Now();
+  Prefs::Batch starts;
   for (int i = 0; i < static_cast<int>(rewards.size()); ++i) WaitStart(i, now);
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <thread>
 
 #include "engine/core/Runtime.h"
 #include "engine/core/WallClock.h"
@@ -19,6 +20,17 @@ TEST(WallClock, ShiftsAddUpAndAResetGoesBackToTheDevice) {
   Runtime::Reset();
   EXPECT_EQ(WallClock::ShiftSeconds(), 0);
   EXPECT_NEAR(static_cast<double>(WallClock::Now() - device), 0, 2);
+}
+
+TEST(WallClock, AHeldClockStandsStillButStillShifts) {
+  WallClock::Hold(true);
+  const int64_t held = WallClock::NowMillis();
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(WallClock::NowMillis(), held);
+  WallClock::Shift(60);
+  EXPECT_EQ(WallClock::NowMillis(), held + 60000);
+  WallClock::Hold(false);
+  EXPECT_NEAR(static_cast<double>(WallClock::NowMillis() - held), 60000, 1500) << "it goes on from where it stood";
 }
 
 TEST(WallClock, LocalDaysTurnAtLocalMidnight) {

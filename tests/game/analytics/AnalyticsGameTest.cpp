@@ -19,6 +19,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/ads/AdRevenue.h"
 #include "game/analytics/AnalyticsEventTrigger.h"
 #include "game/analytics/AnalyticsEvents.h"
 #include "game/analytics/AnalyticsStartup.h"
@@ -219,10 +220,30 @@ TEST_F(GameAnalytics, RevenueReportsTrackTheAdAndLogTheirLines) {
   for (const Case& c : {Case{1500000, 1.5}, Case{0, 0}, Case{250, 0.00025f}, Case{123456789, 123.45679473876953}}) {
     EXPECT_DOUBLE_EQ(AppEvents::DirectRevenue(c.micros), c.revenue) << c.micros;
   }
-  app->RevenueReport_Direct({1500000, "USD"}, AdImpressionData("mrec-1", AdFormat::MREC), AdEventKind::Banner);
-  app->RevenueReport_Mediation({"LocalNet", "inter-1", 0.02}, AdEventKind::Interstitial);
+  // As the adapters report them.
+  AdRevenueReport direct;
+  direct.source = AdRevenueReport::Source::Direct;
+  direct.adUnit = "mrec-1";
+  direct.format = "MREC";
+  direct.valueMicros = 1500000;
+  direct.currency = "USD";
+  AdRevenue::Report(direct);
+  AdRevenueReport mediation;
+  mediation.adUnit = "unit-9";
+  mediation.format = "INTERSTITIAL";
+  mediation.networkName = "LocalNet";
+  mediation.placement = "inter-1";
+  mediation.revenue = 0.02;
+  AdRevenue::Report(mediation);
+  mediation.format = "REWARDED";
+  app->RevenueReport_Mediation({"unit-3", "LocalNet", "video-1", 0.5}, AdEventKind::Reward);
+  // A facade gone hears no more.
+  DestroyImmediate(&app->gameObject());
+  AdRevenue::Report(mediation);
   const auto records = ReadSinkRecords((dir / "analytics" / "app.jsonl").string());
-  ASSERT_EQ(records.size(), 2u);
+  ASSERT_EQ(records.size(), 3u);
+  EXPECT_EQ(records[2]["kind"], "reward");
+  EXPECT_EQ(records[2]["unit"], "video-1");
   EXPECT_EQ(records[0]["kind"], "banner");
   EXPECT_EQ(records[0]["provider"], "MREC");
   EXPECT_EQ(records[0]["unit"], "mrec-1");
@@ -247,6 +268,7 @@ class Prizes : public GameAnalytics {
   void SetUp() override {
     GameAnalytics::SetUp();
     WallClock::FixZone(0);
+    WallClock::Hold(true);
     daily = Inactive<DailyRewards>("Daily");
     daily->rewards = {{"coins", 100, "Pictures/Coin"}, {"coins", 150, "Pictures/Coin"}};
     daily->gameObject().SetActive(true);

@@ -37,6 +37,7 @@ class Rewards : public ::testing::Test {
     dir = pattern;
     Application::SetDataFolder(dir.string());
     WallClock::FixZone(0);
+    WallClock::Hold(true);
     SetClock(kNoon);
   }
   void TearDown() override {
