@@ -56,7 +56,7 @@ CommandResult LoadSceneCommand(const ScriptLine& line) {
 CommandResult WaitGame(const ScriptLine& line) {
   if (auto r = NeedWords(line, 1, 1, "wait SECONDS"); Failed(r)) return r;
   float s = 0;
-  if (!PlayScript::ParseFloat(line.words[1], s) || s < 0) return CommandResult::Bad("wait needs seconds");
+  if (!PlayScript::ParseSeconds(line.words[1], s)) return CommandResult::Bad("wait needs seconds (0 to " + std::to_string(static_cast<int>(PlayScript::kMaxSeconds)) + ")");
   const double until = Time::TimeSinceStart() + s;
   return CommandResult::WaitUntil([until] { return Time::TimeSinceStart() + 1e-9 >= until; });
 }
@@ -64,7 +64,7 @@ CommandResult WaitGame(const ScriptLine& line) {
 CommandResult WaitReal(const ScriptLine& line) {
   if (auto r = NeedWords(line, 1, 1, "wait-real SECONDS"); Failed(r)) return r;
   float s = 0;
-  if (!PlayScript::ParseFloat(line.words[1], s) || s < 0) return CommandResult::Bad("wait-real needs seconds");
+  if (!PlayScript::ParseSeconds(line.words[1], s)) return CommandResult::Bad("wait-real needs seconds (0 to " + std::to_string(static_cast<int>(PlayScript::kMaxSeconds)) + ")");
   const double until = Time::RealTimeSinceStart() + s;
   return CommandResult::WaitUntil([until] { return Time::RealTimeSinceStart() + 1e-9 >= until; });
 }

@@ -16,8 +16,6 @@ volatile std::sig_atomic_t stopSignal = 0;
 
 void OnStopSignal(int) { stopSignal = 1; }
 
-bool StopRequested() { return stopSignal != 0; }
-
 bool StartSceneRefused() {
   const Scene* active = SceneManager::ActiveScene();
   if ((active && active->buildIndex >= 0) || SceneManager::LastErrors().empty()) return false;
@@ -28,9 +26,11 @@ bool StartSceneRefused() {
 
 }  // namespace
 
-void StopHeadlessOnSignals() {
-  // SIGTERM and SIGINT end the run as a quit does (settings flushed, leak checks run); the
-  // window gets the same from SDL.
+bool StopRequested() { return stopSignal != 0; }
+
+void StopOnSignals() {
+  // SIGTERM and SIGINT end the run as a quit does (settings flushed, leak checks run). SDL
+  // leaves a handler it finds in place, so the window asks StopRequested() too.
   std::signal(SIGTERM, OnStopSignal);
   std::signal(SIGINT, OnStopSignal);
 }

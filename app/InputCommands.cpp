@@ -47,7 +47,7 @@ CommandResult Hold(const ScriptLine& line) {
   if (auto r = Usage(line, 2, "hold KEY S"); Failed(r)) return r;
   const std::string key = line.words[1];
   float seconds = 0;
-  if (!PlayScript::ParseFloat(line.words[2], seconds) || seconds < 0) return CommandResult::Bad("hold needs seconds");
+  if (!PlayScript::ParseSeconds(line.words[2], seconds)) return CommandResult::Bad("hold needs seconds (0 to " + std::to_string(static_cast<int>(PlayScript::kMaxSeconds)) + ")");
   if (!KnownKey(key)) return CommandResult::Bad("\"" + key + "\" is not a key name");
   InputFeed::Key(key, true);
   const double until = Time::TimeSinceStart() + seconds;
@@ -63,6 +63,9 @@ CommandResult Hold(const ScriptLine& line) {
 CommandResult Axis(const ScriptLine& line) {
   if (auto r = Usage(line, 2, "axis NAME VALUE|off"); Failed(r)) return r;
   const std::string& name = line.words[1];
+  if (!Input::IsAxis(name)) {
+    return CommandResult::Bad("\"" + name + "\" is not an axis (Horizontal, Vertical, Mouse X, Mouse Y or a virtual-input one)");
+  }
   if (IsOff(line.words[2])) {
     Input::ClearAxisOverride(name);
     return CommandResult::Done();

@@ -1,6 +1,8 @@
 // The tarvelo executable: the game in a window, or headless for automation and tests.
 #include <filesystem>
 #include <iostream>
+#include <optional>
+#include <stdlib.h>
 #include <string>
 #include <vector>
 
@@ -67,8 +69,40 @@ int PrintProgress(const std::string& path) {
   return 0;
 }
 
+// --check-content without --data-dir: the check's scenes may store settings or progress as they
+// load, and none of that belongs in the player's data folder. They go to a folder of its own,
+// removed afterwards.
+class ScratchDataFolder {
+ public:
+  ScratchDataFolder() {
+    std::string pattern = (fs::temp_directory_path() / "tarvelo-check-XXXXXX").string();
+    if (mkdtemp(pattern.data())) dir_ = pattern;
+  }
+  ~ScratchDataFolder() {
+    if (dir_.empty()) return;
+    Prefs::Close();
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  ScratchDataFolder(const ScratchDataFolder&) = delete;
+  ScratchDataFolder& operator=(const ScratchDataFolder&) = delete;
+  const std::string& Dir() const { return dir_; }
+
+ private:
+  std::string dir_;
+};
+
 int Run(const Options& options, const char* argv0) {
   if (!options.dataDir.empty()) Application::SetDataFolder(options.dataDir);
+  std::optional<ScratchDataFolder> scratch;
+  if (options.checkContent && options.dataDir.empty()) {
+    scratch.emplace();
+    if (scratch->Dir().empty()) {
+      std::cerr << "cannot make a folder for the check's data in " << fs::temp_directory_path().string() << "\n";
+      return 2;
+    }
+    Application::SetDataFolder(scratch->Dir());
+  }
   if (const std::string problem = Application::FolderProblem(); !problem.empty()) {
     std::cerr << problem << "\n";
     return 2;
@@ -79,7 +113,8 @@ int Run(const Options& options, const char* argv0) {
     StorageFaults::Parse(options.storageFault, fault);
     StorageFaults::Set(fault);
   }
-  Log::OpenFile(Application::StateFolder() + "/tarvelo.log");
+  // A check reports on stdout and stderr; it keeps no log.
+  if (!options.checkContent) Log::OpenFile(Application::StateFolder() + "/tarvelo.log");
   Application::SetHeadless(options.headless);
   SetUpSound(options.headless);
   if (options.seed) {
@@ -133,7 +168,6 @@ int Run(const Options& options, const char* argv0) {
 
   int code = 0;
   if (options.headless) {
-    StopHeadlessOnSignals();
     code = RunHeadless(options, scriptPtr);
   } else {
     code = RunWindowed(options, scriptPtr);
@@ -146,6 +180,12 @@ int Run(const Options& options, const char* argv0) {
 }
 
 }  // namespace
+
+// SIGTERM and SIGINT are caught before any other code runs, the libraries' initialisers and the
+// components' registrations (static initialisers) included: from the pre-initialisation array,
+// which the loader runs first. A signal during the start then ends it as a quit does.
+void CatchStopSignalsFirst() { StopOnSignals(); }
+[[gnu::used, gnu::section(".preinit_array")]] void (*const kCatchStopSignalsFirst)() = &CatchStopSignalsFirst;
 
 int main(int argc, char** argv) {
   Options options;

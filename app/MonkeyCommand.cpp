@@ -125,7 +125,9 @@ class Monkey {
 CommandResult MonkeyCommand(const ScriptLine& line) {
   if (auto r = Usage(line, 1, "monkey SECONDS"); Failed(r)) return r;
   float seconds = 0;
-  if (!PlayScript::ParseFloat(line.words[1], seconds) || seconds < 0) return CommandResult::Bad("monkey needs seconds");
+  if (!PlayScript::ParseSeconds(line.words[1], seconds)) {
+    return CommandResult::Bad("monkey needs seconds (0 to " + std::to_string(static_cast<int>(PlayScript::kMaxSeconds)) + ")");
+  }
   auto monkey = std::make_shared<Monkey>(seconds);
   return CommandResult::WaitUntil([monkey] { return monkey->Step(); });
 }

@@ -1,7 +1,12 @@
 #include "app/PlayScript.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -68,19 +73,37 @@ void PlayScript::RegisterCommand(const std::string& name, CommandHandler handler
 bool PlayScript::HasCommand(const std::string& name) { return Commands().count(name) > 0; }
 
 bool PlayScript::LoadFile(const std::string& path, std::string& error) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) {
+  auto refuse = [&](const std::string& why) {
+    error = "cannot read play script \"" + path + "\": " + why;
+    return false;
+  };
+  if (path.empty()) return refuse("no file named");
+  // Not blocking: a pipe is refused below rather than waited on.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return refuse(std::strerror(errno));
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return refuse(std::strerror(errno));
+  if (S_ISDIR(st.st_mode)) {
     error = "play script \"" + path + "\" is a folder, not a file";
     return false;
   }
-  std::ifstream in(path);
-  std::stringstream text;
-  if (in) text << in.rdbuf();
-  if (!in || in.bad()) {
-    error = "cannot read play script \"" + path + "\"";
-    return false;
+  if (!S_ISREG(st.st_mode)) return refuse(S_ISFIFO(st.st_mode) ? "a pipe, not a file" : "a device, not a file");
+  // Read to its end, never past the cap (files of /proc say they are empty and are not).
+  std::string text;
+  char buffer[65536];
+  while (true) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return refuse(std::strerror(errno));
+    if (n == 0) break;
+    text.append(buffer, static_cast<size_t>(n));
+    if (text.size() > kMaxFileBytes) return refuse("more than " + std::to_string(kMaxFileBytes >> 20) + " MB");
   }
-  return LoadText(text.str(), error);
+  return LoadText(text, error);
 }
 
 bool PlayScript::LoadText(const std::string& text, std::string& error) {
@@ -133,6 +156,10 @@ bool PlayScript::ParseFloat(const std::string& text, float& out) {
   errno = 0;
   out = std::strtof(text.c_str(), &end);
   return errno == 0 && end == text.c_str() + text.size() && std::isfinite(out);
+}
+
+bool PlayScript::ParseSeconds(const std::string& text, float& out) {
+  return ParseFloat(text, out) && out >= 0 && out <= kMaxSeconds;
 }
 
 bool PlayScript::ParseInt(const std::string& text, long& out) {

@@ -76,6 +76,11 @@ class PlayScript {
   static GameObject* FindPath(const std::string& path);
   static bool ParseBool(const std::string& text, bool& out);
   static bool ParseFloat(const std::string& text, float& out);
+  // Seconds a command waits, holds or plays for: 0..kMaxSeconds, so no line lasts for ever.
+  static constexpr float kMaxSeconds = 3600;
+  static bool ParseSeconds(const std::string& text, float& out);
+  // The biggest script file read (a generated one of many lines stays far below).
+  static constexpr size_t kMaxFileBytes = 4u << 20;
   static bool ParseInt(const std::string& text, long& out);
   // A whole number that fits the game's 32-bit ints (the store's, build positions); false for
   // anything outside, never wrapped.

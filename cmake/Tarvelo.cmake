@@ -11,9 +11,11 @@ if(TARVELO_WERROR)
   target_compile_options(tarvelo_options INTERFACE -Werror)
 endif()
 if(TARVELO_SANITIZE)
-  target_compile_options(tarvelo_options INTERFACE -fsanitize=address,undefined
-    -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
-  target_link_options(tarvelo_options INTERFACE -fsanitize=address,undefined)
+  # float-cast-overflow is not part of "undefined" in GCC: a float cast to an int it does not
+  # fit (a size of 3e38 from content) is caught too.
+  target_compile_options(tarvelo_options INTERFACE -fsanitize=address,undefined,float-cast-overflow
+    -fno-sanitize-recover=undefined,float-cast-overflow -fno-omit-frame-pointer)
+  target_link_options(tarvelo_options INTERFACE -fsanitize=address,undefined,float-cast-overflow)
 endif()
 
 # ThreadSanitizer (./tarvelo.sh tsan): the tests of the parts that run on more than one thread.

@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes as the sound table (the resource "AudioPlayer", a whole resource file or
-// just its fields). A table that reads without errors has its clips rendered: each must stay
-// within the clip limits and hold only finite samples.
+// just its fields). A table that reads without errors is within the table's limits and has its
+// clips rendered: each must stay within the clip limits and hold only finite samples.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -37,11 +37,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (fields.is_object() && fields.contains("fields")) fields = fields["fields"];
   detail::ReadFields(fields, *info, &table, ctx);
   if (!errors.empty()) return 0;
-  // Rendering is bounded by the limits; more than a minute of sound per input only slows the
-  // fuzzer down.
+  // A table that reads is within the table's limits, so rendering all of it is bounded: the
+  // fuzzer renders every table it can, up to the budget.
   double seconds = 0;
-  for (const auto& [name, recipe] : table.audio) seconds += ClipLength(recipe);
-  if (seconds > 60) return 0;
+  double work = 0;
+  for (const auto& [name, recipe] : table.audio) {
+    seconds += ClipLength(recipe);
+    work += ToneSeconds(recipe);
+  }
+  if (seconds > kMaxTableSeconds || work > kMaxTableToneSeconds) {
+    std::fprintf(stderr, "a table of %g s with %g s of tones was read\n", seconds, work);
+    std::abort();
+  }
   for (const auto& [name, recipe] : table.audio) {
     const ClipPtr clip = table.Clip(name);
     if (!clip || clip->samples.size() > static_cast<size_t>(kMaxClipSeconds * kMaxSampleRate) + 1) std::abort();

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Builds the fuzz targets with clang 14 and runs each reader of targets.txt in turn for SECONDS
 # (default 60) each, or only TARGET (scene_loader, template, sound_table, play_script,
-# nrbf_reader, progress_file). New inputs go to the build folder's corpora; the seeds kept in the repository
+# nrbf_reader, progress_file, scene_list, resource, store, command_line). New inputs go to the
+# build folder's corpora; the seeds kept in the repository
 # are the fuzz/corpus* folders. A crash leaves its input as <target>-crash-* in the build
 # folder, and the script exits non-zero once every target has run.
 set -eu

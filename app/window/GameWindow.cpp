@@ -13,6 +13,7 @@
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 
+#include "app/Headless.h"
 #include "app/WindowLayer.h"
 #include "app/window/GlUtil.h"
 #include "app/window/NoticeRenderer.h"
@@ -189,7 +190,7 @@ void GameWindow::Resize(int width, int height) {
 }
 
 bool GameWindow::PumpEvents() {
-  bool open = true;
+  bool open = !StopRequested();
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     bool taken = false;

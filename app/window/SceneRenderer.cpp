@@ -24,6 +24,14 @@ namespace tarvelo {
 
 namespace {
 
+// A float within lo..hi as an int: clamped before the cast, which is undefined for a float
+// beyond int's range (3e38 from content); NaN gives lo.
+int ClampedInt(float v, int lo, int hi) {
+  if (!(v > static_cast<float>(lo))) return lo;
+  if (!(v < static_cast<float>(hi))) return hi;
+  return static_cast<int>(v);
+}
+
 // Per instance: model matrix, colour, texture scale and offset, glossiness, emission, metallic.
 constexpr size_t kInstanceFloats = 28;
 constexpr GLuint kModelAttrib = 3, kColorAttrib = 7, kUvAttrib = 8, kSurfaceAttrib = 9;
@@ -356,8 +364,11 @@ void SceneRenderer::DrawCamera(const Camera& camera, int width, int height, bool
 // The camera's rectangle of the window, cleared as its flags say; false when it covers nothing.
 bool SceneRenderer::ClearView(const Camera& camera, int width, int height, bool first) {
   const glm::vec4& r = camera.rect;
-  const int vx = static_cast<int>(r.x * static_cast<float>(width)), vy = static_cast<int>(r.y * static_cast<float>(height));
-  const int vw = static_cast<int>(r.z * static_cast<float>(width)), vh = static_cast<int>(r.w * static_cast<float>(height));
+  // Content may give any rectangle: each edge is kept within a few windows of the screen.
+  const int vx = ClampedInt(r.x * static_cast<float>(width), -4 * width, 4 * width);
+  const int vy = ClampedInt(r.y * static_cast<float>(height), -4 * height, 4 * height);
+  const int vw = ClampedInt(r.z * static_cast<float>(width), 0, 4 * width);
+  const int vh = ClampedInt(r.w * static_cast<float>(height), 0, 4 * height);
   if (vw <= 0 || vh <= 0) return false;
   glViewport(vx, vy, vw, vh);
   glEnable(GL_SCISSOR_TEST);
@@ -565,8 +576,8 @@ GLuint SceneRenderer::RenderPicture(const std::string& name) {
   if (!source) return 0;
   const std::vector<const MeshRenderer*> parts = PictureParts(*source);
   PictureCamera view;
-  const int w = std::clamp(static_cast<int>(picture->size.x), 1, 2048);
-  const int h = std::clamp(static_cast<int>(picture->size.y), 1, 2048);
+  const int w = ClampedInt(picture->size.x, 1, 2048);
+  const int h = ClampedInt(picture->size.y, 1, 2048);
 
   GLuint texture = 0, depth = 0, framebuffer = 0;
   glGenTextures(1, &texture);

@@ -16,6 +16,7 @@
 
 #include "engine/core/Handle.h"
 #include "engine/core/Log.h"
+#include "engine/core/PrivateFiles.h"
 #include "engine/core/Runtime.h"
 
 extern char** environ;
@@ -68,8 +69,8 @@ std::string DefaultStateFolder() { return XdgFolder("XDG_STATE_HOME", ".local/st
 std::string Prepared(std::string dir, const char* what) {
   while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
   std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
-  if (ec) Log::Error("Application: cannot create ", what, " folder ", dir, ": ", ec.message());
+  // The folders made for the player's data are theirs alone (0700), as the XDG rules ask.
+  if (!MakePrivateFolders(dir, ec) && ec) Log::Error("Application: cannot create ", what, " folder ", dir, ": ", ec.message());
   return dir;
 }
 

@@ -10,6 +10,8 @@
 #include <iostream>
 #include <mutex>
 
+#include "engine/core/PrivateFiles.h"
+
 namespace tarvelo {
 namespace {
 
@@ -26,6 +28,10 @@ std::string Prefixed(LogLevel level, std::string_view text) {
   return line;
 }
 
+// The log is the player's alone (0600). Not blocking: a pipe put where the log goes would
+// otherwise hold the start until something reads it.
+constexpr int kLogFlags = O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK;
+
 // The log file, written straight to the descriptor: a failed write is one lost line, never a
 // stream stuck in its failed state.
 class LogFile {
@@ -34,7 +40,7 @@ class LogFile {
 
   bool Open(const std::string& path) {
     Close();
-    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    fd_ = OpenPrivate(path, kLogFlags);
     if (fd_ < 0) return false;
     path_ = path;
     struct stat st {};
@@ -53,7 +59,7 @@ class LogFile {
   void WriteLine(const std::string& line) {
     if (path_.empty()) return;
     // A file that could not be started again after rotating is tried again with each line.
-    if (fd_ < 0) fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd_ < 0) fd_ = OpenPrivate(path_, kLogFlags);
     if (fd_ < 0) {
       ++lost_;
       return;
@@ -89,9 +95,9 @@ class LogFile {
   void Rotate() {
     ::close(fd_);
     const std::string previous = path_ + ".1";
-    int flags = O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC;
+    int flags = kLogFlags;
     if (std::rename(path_.c_str(), previous.c_str()) != 0) flags |= O_TRUNC;
-    fd_ = ::open(path_.c_str(), flags, 0644);
+    fd_ = OpenPrivate(path_, flags);
     size_ = 0;
     brokenLine_ = false;
   }

@@ -73,6 +73,9 @@ void ContentLibrary::Clear() {
   resources_.clear();
   templates_.clear();
   sizes_.clear();
+  templateObjects_ = 0;
+  building_ = 0;
+  budgetSpent_ = false;
 }
 
 size_t ContentLibrary::TemplateCount() const {
@@ -114,7 +117,18 @@ GameObject* ContentLibrary::Template(std::string_view name, std::vector<std::str
   entry = std::make_unique<TemplateEntry>();
   TemplateEntry* e = entry.get();  // the map may grow while nested templates load
   std::string text;
-  if (!detail::ReadTextFile(path, text)) return nullptr;
+  if (std::string why; !detail::ReadTextFile(path, text, &why)) {
+    // A missing template is the referrer's to report; one that is there and refused is told here.
+    if (why != "missing") Report({path + ": cannot read the template: " + why}, errors);
+    return nullptr;
+  }
+  if (templateObjects_ >= templateObjectLimit_ || budgetSpent_) {
+    Report({path + ": not loaded: the templates " + (budgetSpent_ ? "would hold" : "loaded already hold") + " more than " +
+            std::to_string(templateObjectLimit_ - 1) + " objects, the most they may hold together is " +
+            std::to_string(templateObjectLimit_)},
+           errors);
+    return nullptr;
+  }
   e->loading = true;
   e->scene = std::make_unique<Scene>("template " + std::string(name), -1);
   std::vector<std::string> messages;
@@ -127,6 +141,7 @@ GameObject* ContentLibrary::Template(std::string_view name, std::vector<std::str
     Report(messages, errors);
   } else {
     sizes_[e->root] = Measure(*e->root);
+    templateObjects_ += sizes_[e->root].objects;
   }
   return e->root;
 }
@@ -145,7 +160,13 @@ const TypeInfo* ContentLibrary::ResourceType(std::string_view name, std::vector<
   ResourceEntry* e = entry.get();
   const std::string path = dir_ + "/resources/" + std::string(name) + ".json";
   std::string text;
-  if (!detail::ReadTextFile(path, text)) return nullptr;
+  if (std::string why; !detail::ReadTextFile(path, text, &why)) {
+    if (why != "missing") {
+      e->exists = true;
+      Report({path + ": cannot read the resource: " + why}, errors);
+    }
+    return nullptr;
+  }
   e->exists = true;
   std::vector<std::string> messages;
   JsonDocument parsed;
@@ -198,6 +219,16 @@ const void* ContentLibrary::Resource(std::string_view name, std::type_index type
   if (actualType) *actualType = it != resources_.end() && it->second->type ? it->second->type->name : std::string();
   if (!info || info->type != type) return nullptr;
   return it->second->object.get();
+}
+
+bool ContentLibrary::ReserveTemplateObjects(size_t objects) {
+  if (templateObjects_ + building_ + objects > templateObjectLimit_) {
+    // Spent: the next templates are refused unread, not each built up to the budget in turn.
+    budgetSpent_ = true;
+    return false;
+  }
+  building_ += objects;
+  return true;
 }
 
 ContentLibrary::TemplateSize ContentLibrary::SizeOf(const GameObject* root) const {
@@ -269,8 +300,8 @@ bool ReadSceneList(const std::string& contentDir, std::vector<SceneListEntry>& o
   const std::string path = contentDir + "/scenes.json";
   const size_t before = errors.size();
   std::string text;
-  if (!ReadTextFile(path, text)) {
-    errors.push_back(path + ": cannot read the scene list");
+  if (std::string why; !ReadTextFile(path, text, &why)) {
+    errors.push_back(path + ": cannot read the scene list: " + why);
     return false;
   }
   JsonDocument parsed;
@@ -318,6 +349,7 @@ bool ReadSceneList(const std::string& contentDir, std::vector<SceneListEntry>& o
     std::error_code ec;
     if (e.file.find("..") != std::string::npos || !fs::is_regular_file(contentDir + "/" + e.file, ec)) {
       errors.push_back(at + "missing scene file \"" + e.file + "\"");
+      e.fileFound = false;
     }
     if (s.contains("aliases")) {
       const JsonValue a = s["aliases"];
@@ -370,6 +402,7 @@ int CheckContent(const std::string& contentDir, std::ostream& out) {
   detail::ReadSceneList(contentDir, entries, errors);
   size_t scenes = 0, objects = 0, templates = 0, resources = 0;
   for (auto& e : entries) {
+    if (!e.fileFound) continue;  // reported with the list; a pipe there would hold the check
     Scene scene(e.name, e.position);
     if (LoadSceneFile(library, contentDir + "/" + e.file, scene, errors)) {
       ++scenes;

@@ -2,6 +2,7 @@
 // The content folder: the scene list (scenes.json), scene files (scenes/), template files
 // (templates/) and resources (resources/). Templates and resources are loaded on first use and
 // kept until the content folder changes or the runtime is reset.
+#include <algorithm>
 #include <iosfwd>
 #include <map>
 #include <memory>
@@ -24,6 +25,12 @@ struct TypeInfo;
 constexpr int kMaxObjectDepth = 128;
 constexpr size_t kMaxObjectsPerFile = 100000;
 constexpr int kMaxTemplateNesting = 128;
+// The most bytes one content file may have (the biggest scene has well under 1 MB).
+constexpr size_t kMaxContentFileBytes = 4u << 20;
+// The most objects the templates loaded at one time may hold together, counted as they are
+// built: templates stay loaded once used, so this bounds what any run of scenes, and the
+// content check, builds from them (the real ones hold about 5000).
+constexpr size_t kMaxTemplateObjects = 20000;
 
 class ContentLibrary {
  public:
@@ -53,6 +60,15 @@ class ContentLibrary {
   // tool or test sets another).
   size_t ObjectLimit() const { return objectLimit_; }
   void SetObjectLimit(size_t limit) { objectLimit_ = limit; }
+  // The most objects the loaded templates may hold together (kMaxTemplateObjects unless a test
+  // sets another): a template is not loaded once they hold as many.
+  size_t TemplateObjectLimit() const { return templateObjectLimit_; }
+  void SetTemplateObjectLimit(size_t limit) { templateObjectLimit_ = limit; }
+  // For the loader: whether a template is being built now, and the objects its build takes of
+  // the templates' budget (false when that would pass it) and gives back when it ends.
+  bool LoadingTemplate() const { return loadingTemplates_ > 0; }
+  bool ReserveTemplateObjects(size_t objects);
+  void ReleaseTemplateObjects(size_t objects) { building_ -= std::min(objects, building_); }
   // Loads a resource of whatever type its file names; null (with messages) when it does not load.
   const TypeInfo* ResourceType(std::string_view name, std::vector<std::string>* errors);
   // The name of a template root or a loaded resource; empty when it is neither.
@@ -79,6 +95,10 @@ class ContentLibrary {
   std::map<const GameObject*, TemplateSize> sizes_;  // by template root
   int loadingTemplates_ = 0;  // templates being loaded inside one another now
   size_t objectLimit_ = kMaxObjectsPerFile;
+  size_t templateObjects_ = 0;  // objects of every template loaded now
+  size_t building_ = 0;         // objects of the templates being built now
+  bool budgetSpent_ = false;    // a template went past the budget: no more are loaded
+  size_t templateObjectLimit_ = kMaxTemplateObjects;
 };
 
 // The library game code reads from (set by LoadSceneList, or SetContentDir; default "content").
@@ -122,7 +142,10 @@ namespace detail {
 void LineAndColumn(std::string_view text, size_t byte, size_t& line, size_t& column);
 // Parses JSON with a "file:line:column: parse error: ..." message on failure.
 bool ParseJson(std::string_view text, const std::string& fileName, JsonDocument& out, std::vector<std::string>& errors);
-bool ReadTextFile(const std::string& path, std::string& out);
+// Reads a content file whole. Only a regular file (a link to one will do) of at most
+// kMaxContentFileBytes is read: a pipe, a device or a bigger file is refused before a byte is
+// read. False with the reason in *why ("missing" when there is no such file).
+bool ReadTextFile(const std::string& path, std::string& out, std::string* why = nullptr);
 // Builds a template file's one object tree into `scene`; null with messages on failure.
 GameObject* LoadTemplateText(ContentLibrary& content, const std::string& fileName, std::string_view text, Scene& scene,
                              std::vector<std::string>& errors);
@@ -132,6 +155,7 @@ struct SceneListEntry {
   int position = 0;
   std::string file;  // below the content folder
   std::vector<std::string> aliases;
+  bool fileFound = true;  // false: refused already, never opened
 };
 // Reads and checks content/scenes.json: names, positions and aliases unique, files present.
 bool ReadSceneList(const std::string& contentDir, std::vector<SceneListEntry>& out, std::vector<std::string>& errors);

@@ -350,15 +350,22 @@ Json WriteRotation(const glm::quat& q) {
 void ReadFields(const JsonValue& j, const TypeInfo& info, void* self, ReadContext& ctx) {
   if (!CheckObject(j, ctx)) return;
   const size_t before = ctx.ErrorCount();
+  // A few unknown fields are named one by one; an object of a million is one more message, not
+  // a million (the messages would cost more than the file).
+  constexpr size_t kUnknownNamed = 20;
+  size_t unknown = 0;
   for (auto it = j.begin(); it != j.end(); ++it) {
     void* owner = self;
     const FieldInfo* field = info.FindField(it.key(), owner);
     if (!field) {
-      ctx.Error("unknown field \"" + std::string(it.key()) + "\" of " + info.name);
+      if (++unknown <= kUnknownNamed) ctx.Error("unknown field \"" + std::string(it.key()) + "\" of " + info.name);
       continue;
     }
     Where at(ctx, field->name);
     field->read(it.value(), owner, ctx);
+  }
+  if (unknown > kUnknownNamed) {
+    ctx.Error("and " + std::to_string(unknown - kUnknownNamed) + " more unknown fields of " + info.name);
   }
   // Limits are checked on what was read; a field that did not read already has its message.
   if (ctx.ErrorCount() == before) info.Check(self, ctx);

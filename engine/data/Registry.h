@@ -122,6 +122,23 @@ class TypeBuilder {
     return *this;
   }
 
+  // The same for each part of a vector field (a size, a scale).
+  template <glm::length_t L, class C>
+  TypeBuilder& Range(std::string name, glm::vec<L, float> C::*member, float lo, float hi) {
+    info_.checks.push_back([name = std::move(name), member, lo, hi](const void* self, ReadContext& ctx) {
+      const glm::vec<L, float>& v = static_cast<const T*>(self)->*member;
+      for (glm::length_t i = 0; i < L; ++i) {
+        if (v[i] >= lo && v[i] <= hi) continue;
+        Where at(ctx, name);
+        ctx.Error(detail::NumberText(static_cast<double>(v[i])) + " is out of range (" +
+                  detail::NumberText(static_cast<double>(lo)) + " to " + detail::NumberText(static_cast<double>(hi)) +
+                  " each)");
+        return;
+      }
+    });
+    return *this;
+  }
+
   // Keeps a whole-number or decimal field from a file within lo..hi (counts, sizes, lengths
   // that memory is made for); a value outside is refused with a message naming the field.
   template <class F, class C>

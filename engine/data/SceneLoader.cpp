@@ -1,6 +1,12 @@
 // Scene and template files: a tree of objects built into a scene that is not live yet. Objects
 // come first, then every component, then every field, so references may point anywhere in the
 // file, also forwards and at components.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -14,6 +20,7 @@ namespace tarvelo {
 namespace {
 
 constexpr int kMaxDepth = kMaxObjectDepth;
+constexpr float kMaxScale = 10000;
 
 bool IsIdentity(const Transform& t) {
   return t.LocalPosition() == glm::vec3(0) && t.LocalRotation() == glm::quat(1, 0, 0, 0) && t.LocalScale() == glm::vec3(1);
@@ -22,7 +29,19 @@ bool IsIdentity(const Transform& t) {
 class TreeLoader {
  public:
   TreeLoader(ContentLibrary& content, std::string file, Scene& scene, std::vector<std::string>& errors)
-      : content_(content), file_(std::move(file)), scene_(scene), errors_(errors), before_(errors.size()) {}
+      : content_(content),
+        file_(std::move(file)),
+        scene_(scene),
+        errors_(errors),
+        before_(errors.size()),
+        forTemplate_(content.LoadingTemplate()) {}
+  // What a template's build reserved of the templates' budget goes back; a template that
+  // loads is counted as held by the library instead.
+  ~TreeLoader() {
+    if (forTemplate_) content_.ReleaseTemplateObjects(objects_);
+  }
+  TreeLoader(const TreeLoader&) = delete;
+  TreeLoader& operator=(const TreeLoader&) = delete;
 
   void LoadRoots(const JsonValue& doc) {
     if (!doc.is_object()) {
@@ -216,15 +235,22 @@ class TreeLoader {
 
   // Counts objects against the file's limit; past it nothing more is built (and the one
   // object that went over is the one reported).
+  // A template's objects count against the budget of all templates as they are built, so no
+  // template, however its copies nest, builds past it.
   bool Count(size_t more) {
-    if (objects_ + more <= content_.ObjectLimit()) {
+    if (objects_ + more <= content_.ObjectLimit() && (!forTemplate_ || content_.ReserveTemplateObjects(more))) {
       objects_ += more;
       return true;
     }
+    overBudget_ = objects_ + more <= content_.ObjectLimit();
     full_ = true;
     return false;
   }
   std::string TooMany() const {
+    if (overBudget_) {
+      return "the templates would hold more than " + std::to_string(content_.TemplateObjectLimit()) +
+             " objects together";
+    }
     return "the file expands to more than " + std::to_string(content_.ObjectLimit()) + " objects";
   }
 
@@ -259,6 +285,10 @@ class TreeLoader {
         Where at(ctx, "scale");
         glm::vec3 v = t.LocalScale();
         ReadValue(it.value(), v, ctx);
+        // A negative or vast scale turns shapes inside out and bodies into nothing physics holds.
+        if (!(v.x >= 0 && v.y >= 0 && v.z >= 0 && v.x <= kMaxScale && v.y <= kMaxScale && v.z <= kMaxScale)) {
+          ctx.Error("each part is 0 to " + std::to_string(static_cast<int>(kMaxScale)));
+        }
         t.SetLocalScale(v);
       } else {
         ctx.Error("unknown key \"" + std::string(key) + "\" (position, rotation, scale)");
@@ -317,6 +347,8 @@ class TreeLoader {
   GameObject* holder_ = nullptr;
   size_t objects_ = 0;
   bool full_ = false;  // the object limit was reached: nothing more is built
+  bool forTemplate_ = false;  // building a template: its objects count against the templates' budget
+  bool overBudget_ = false;   // the templates' budget, not the file's limit, was reached
   static constexpr float kObjectShare = 0.7f;
   bool pausable_ = false;  // a scene file's own loader, never a template's
   size_t total_ = 0;       // objects the file writes out (template copies count as one)
@@ -351,12 +383,39 @@ bool ParseJson(std::string_view text, const std::string& fileName, JsonDocument&
   return false;
 }
 
-bool ReadTextFile(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  out = buffer.str();
+bool ReadTextFile(const std::string& path, std::string& out, std::string* why) {
+  auto refuse = [why](std::string reason) {
+    if (why) *why = std::move(reason);
+    return false;
+  };
+  // Not blocking: opening a pipe for reading would wait for a writer.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return refuse(errno == ENOENT || errno == ENOTDIR ? "missing" : std::strerror(errno));
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return refuse(std::strerror(errno));
+  if (!S_ISREG(st.st_mode)) {
+    return refuse(S_ISDIR(st.st_mode) ? "is a folder, not a file" : S_ISFIFO(st.st_mode) ? "is a pipe, not a file"
+                                                                                          : "is a device, not a file");
+  }
+  if (static_cast<uintmax_t>(st.st_size) > kMaxContentFileBytes) {
+    return refuse("is " + std::to_string(st.st_size) + " bytes, more than the " +
+                  std::to_string(kMaxContentFileBytes >> 20) + " MB a content file may have");
+  }
+  // The size as it was; a file that grows meanwhile is cut there, never read past the cap.
+  out.assign(static_cast<size_t>(st.st_size), '\0');
+  size_t done = 0;
+  while (done < out.size()) {
+    const ssize_t n = ::read(fd, out.data() + done, out.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return refuse(std::strerror(errno));
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
+  }
+  out.resize(done);
   return true;
 }
 
@@ -386,8 +445,8 @@ bool LoadSceneText(ContentLibrary& content, const std::string& fileName, std::st
 
 bool LoadSceneFile(ContentLibrary& content, const std::string& path, Scene& scene, std::vector<std::string>& errors) {
   std::string text;
-  if (!detail::ReadTextFile(path, text)) {
-    errors.push_back(path + ": cannot read the scene file");
+  if (std::string why; !detail::ReadTextFile(path, text, &why)) {
+    errors.push_back(path + ": cannot read the scene file: " + why);
     return false;
   }
   return LoadSceneText(content, path, text, scene, errors);

@@ -250,7 +250,20 @@ void Input::DisconnectGamepad() {
   Inputs().gamepadButtons.clear();
 }
 
-void Input::SetVirtualAxis(std::string_view name, float value) { Inputs().virtualAxes[std::string(name)] = value; }
+namespace {
+std::set<std::string, std::less<>>& DeclaredAxes() {
+  static std::set<std::string, std::less<>> names = {"Horizontal", "Vertical", "Mouse X", "Mouse Y"};
+  return names;
+}
+}  // namespace
+
+void Input::DeclareAxis(std::string_view name) { DeclaredAxes().emplace(name); }
+bool Input::IsAxis(std::string_view name) { return DeclaredAxes().contains(name); }
+
+void Input::SetVirtualAxis(std::string_view name, float value) {
+  DeclareAxis(name);
+  Inputs().virtualAxes[std::string(name)] = value;
+}
 void Input::ClearVirtualAxis(std::string_view name) {
   if (auto it = Inputs().virtualAxes.find(name); it != Inputs().virtualAxes.end()) Inputs().virtualAxes.erase(it);
 }

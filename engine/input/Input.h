@@ -105,6 +105,12 @@ class Input {
   static void DisconnectGamepad();
   // A named axis fed by a virtual-input layer: used while set, instead of the devices.
   static void SetVirtualAxis(std::string_view name, float value);
+  // The axes there are: the devices' ("Horizontal", "Vertical", "Mouse X", "Mouse Y"), those a
+  // virtual-input layer declared (once, at start, so scripts may name them before they are
+  // fed) and any it has fed. A name that is none of them reads 0 for ever: a script naming one
+  // is refused.
+  static void DeclareAxis(std::string_view name);
+  static bool IsAxis(std::string_view name);
   static void ClearVirtualAxis(std::string_view name);
   // A named axis held at a value (play scripts); wins over everything until cleared.
   static void SetAxisOverride(std::string_view name, float value);

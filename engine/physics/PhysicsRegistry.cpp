@@ -40,24 +40,34 @@ void ColliderFields(TypeBuilder<T>& t) {
 
 }  // namespace
 
+// Sizes of bodies and shapes a physics world can hold: nothing negative, nothing beyond a world.
+constexpr float kMaxShape = 1e5f;
+
 TARVELO_REGISTER(Rigidbody) {
   TARVELO_FIELDS(mass, drag, angularDrag, useGravity, isKinematic, interpolate, constraints, centerOfMass);
+  t.Range("mass", &Rigidbody::mass, 1e-3f, 1e7f);
+  t.Range("drag", &Rigidbody::drag, 0.0f, 1e4f);
+  t.Range("angularDrag", &Rigidbody::angularDrag, 0.0f, 1e4f);
   TARVELO_OPERATIONS(Sleep, WakeUp);
 }
 
 TARVELO_REGISTER(BoxCollider) {
   ColliderFields(t);
   TARVELO_FIELDS(size);
+  t.Range("size", &BoxCollider::size, 0.0f, kMaxShape);
 }
 
 TARVELO_REGISTER(SphereCollider) {
   ColliderFields(t);
   TARVELO_FIELDS(radius);
+  t.Range("radius", &SphereCollider::radius, 0.0f, kMaxShape);
 }
 
 TARVELO_REGISTER(CapsuleCollider) {
   ColliderFields(t);
   TARVELO_FIELDS(radius, height, direction);
+  t.Range("radius", &CapsuleCollider::radius, 0.0f, kMaxShape);
+  t.Range("height", &CapsuleCollider::height, 0.0f, kMaxShape);
 }
 
 TARVELO_REGISTER(MeshCollider) {

@@ -1,6 +1,9 @@
 #include "engine/prefs/Prefs.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cassert>
@@ -22,6 +25,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Log.h"
 #include "engine/core/Notice.h"
+#include "engine/core/PrivateFiles.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/StoredFiles.h"
 #include "engine/prefs/StorageFaults.h"
@@ -48,7 +52,7 @@ struct KeyHash {
 using ValueMap = std::unordered_map<std::string, Value, KeyHash, std::equal_to<>>;
 
 // Why writes cannot be saved at the moment.
-enum class Trouble { None, Full, ReadOnly, IoError, Busy, Unusable };
+enum class Trouble { None, Full, ReadOnly, IoError, Busy, Unusable, NotAFile, Layout };
 
 struct Store {
   sqlite3* db = nullptr;  // a connection that can take writes, or none
@@ -139,6 +143,7 @@ struct Attempt {
   int rc = SQLITE_OK;   // extended result code of the failure
   int sysErrno = 0;
   bool corrupt = false;  // SQLite itself says the file is no database or is damaged
+  bool notAFile = false;  // the store or its journal is a folder, a pipe, a device: never opened
   std::string message;
 };
 
@@ -157,9 +162,78 @@ Attempt Failure(sqlite3* db, int rc = 0) {
   return a;
 }
 
+// ---- the table's layout ----
+
+// The layouts a store file can have: this one (key, kind, value); an older one of keys and
+// values only, whose kinds are what SQLite kept each value as; or one this build cannot read.
+enum class Layout { None, Current, KeysAndValues, Unknown };
+
+struct TableLayout {
+  Layout layout = Layout::None;
+  std::string problem;  // for Unknown: what is wrong, exactly
+};
+
+TableLayout ReadLayout(sqlite3* db) {
+  TableLayout t;
+  sqlite3_stmt* stmt = nullptr;
+  std::set<std::string, std::less<>> columns;
+  std::string listed;
+  if (sqlite3_prepare_v2(db, "SELECT name FROM pragma_table_info('prefs')", -1, &stmt, nullptr) == SQLITE_OK) {
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+      const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+      if (!name) continue;
+      columns.emplace(name);
+      listed += (listed.empty() ? "" : ", ") + std::string(name);
+    }
+  }
+  sqlite3_finalize(stmt);
+  if (columns.empty()) return t;
+  const bool keys = columns.contains("key");
+  const bool values = columns.contains("value");
+  if (keys && values) {
+    t.layout = columns.contains("kind") ? Layout::Current : Layout::KeysAndValues;
+    return t;
+  }
+  t.layout = Layout::Unknown;
+  t.problem = std::string("its table prefs has no column ") + (keys ? "value" : "key") + " (it has " + listed + ")";
+  return t;
+}
+
+// The rows of the older layout as this one's: whole numbers of 32 bits as ints, other numbers
+// as decimals, everything else as text.
+constexpr const char* kOlderRows =
+    "SELECT CAST(key AS TEXT),"
+    " CASE WHEN typeof(value) = 'integer' AND value BETWEEN -2147483648 AND 2147483647 THEN 0"
+    "      WHEN typeof(value) IN ('integer', 'real') THEN 1 ELSE 2 END,"
+    " CASE WHEN typeof(value) IN ('integer', 'real') THEN value ELSE CAST(ifnull(value, '') AS TEXT) END"
+    " FROM prefs WHERE key IS NOT NULL";
+
+// An older table becomes this layout in one transaction; the old table stays, renamed, so
+// nothing the player had is deleted.
+bool UpgradeLayout(sqlite3* db) {
+  std::string old = "prefs_older";
+  for (int n = 2; QueryText(db, ("SELECT name FROM sqlite_schema WHERE name = '" + old + "'").c_str()) == old; ++n) {
+    old = "prefs_older" + std::to_string(n);
+  }
+  const std::string upgrade = std::string("BEGIN IMMEDIATE;") +
+                              "CREATE TABLE prefs_upgraded(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)"
+                              " WITHOUT ROWID;"
+                              "INSERT OR REPLACE INTO prefs_upgraded(key, kind, value) " + kOlderRows + ";"
+                              "ALTER TABLE prefs RENAME TO " + old + ";"
+                              "ALTER TABLE prefs_upgraded RENAME TO prefs;"
+                              "COMMIT;";
+  if (Exec(db, upgrade.c_str())) {
+    Log::Warn("Prefs: settings store had an older layout; upgraded, the old table kept as ", old);
+    return true;
+  }
+  if (!sqlite3_get_autocommit(db)) Exec(db, "ROLLBACK");
+  return false;
+}
+
 bool LoadValues(sqlite3* db, ValueMap& out) {
   sqlite3_stmt* stmt = nullptr;
-  if (sqlite3_prepare_v2(db, "SELECT key, kind, value FROM prefs", -1, &stmt, nullptr) != SQLITE_OK) return false;
+  const char* query = ReadLayout(db).layout == Layout::KeysAndValues ? kOlderRows : "SELECT key, kind, value FROM prefs";
+  if (sqlite3_prepare_v2(db, query, -1, &stmt, nullptr) != SQLITE_OK) return false;
   int rc = SQLITE_OK;
   while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
     const auto* k = static_cast<const char*>(sqlite3_column_blob(stmt, 0));
@@ -188,11 +262,32 @@ bool TableExists(sqlite3* db) {
   return QueryText(db, "SELECT name FROM sqlite_schema WHERE type = 'table' AND name = 'prefs'") == "prefs";
 }
 
+// What is at `path` when it is there and no regular file (a folder, a pipe, a device): SQLite
+// would block on a pipe for ever. "" when it is a file or absent.
+std::string NotAFile(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return "";
+  if (S_ISDIR(st.st_mode)) return "a folder";
+  if (S_ISFIFO(st.st_mode)) return "a pipe";
+  if (S_ISSOCK(st.st_mode)) return "a socket";
+  return "a device";
+}
+
 // Opens `path` for reading and writing into s.db, with its statements and values loaded into
 // `values`. On failure nothing is left open.
 Attempt OpenWritable(Store& s, const std::string& path, ValueMap& values, int busyMillis) {
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
   const bool inMemory = path == ":memory:";
+  for (const char* suffix : {"", "-wal", "-shm"}) {
+    if (inMemory) break;
+    if (std::string what = NotAFile(path + suffix); !what.empty()) {
+      Attempt a;
+      a.rc = SQLITE_CANTOPEN;
+      a.notAFile = true;
+      a.message = path + suffix + " is " + what + ", not a file";
+      return a;
+    }
+  }
   StorageFaults::ClearLastError();
   int rc = sqlite3_open_v2(path.c_str(), &s.db, flags, inMemory ? nullptr : StorageFaults::VfsName());
   auto fail = [&](int code = 0) {
@@ -233,6 +328,13 @@ Attempt OpenWritable(Store& s, const std::string& path, ValueMap& values, int bu
                   " WITHOUT ROWID")) {
     return fail();
   }
+  const TableLayout layout = ReadLayout(s.db);
+  if (layout.layout == Layout::Unknown) {
+    Attempt a = fail(SQLITE_MISMATCH);
+    a.message = layout.problem;
+    return a;
+  }
+  if (layout.layout == Layout::KeysAndValues && !UpgradeLayout(s.db)) return fail();
   const bool prepared =
       sqlite3_prepare_v3(s.db, "INSERT OR REPLACE INTO prefs(key, kind, value) VALUES(?, ?, ?)", -1,
                          SQLITE_PREPARE_PERSISTENT, &s.put, nullptr) == SQLITE_OK &&
@@ -349,15 +451,49 @@ bool MoveAside(const std::string& path, std::error_code& ec) {
   return true;
 }
 
+// ---- the files before SQLite opens them ----
+
+// Readies the store's files: refuses anything that is not a regular file, makes a new store a
+// private file (SQLite gives its journal and index the store's mode), takes from the files
+// there what group and others may do, and mends what a past fault left behind: a store made
+// read-only once had its journal and index made read-only with it by SQLite, so once the
+// player makes the store writable again they are made like it, or every later run would stay
+// read-only. "" when SQLite may open the store, else why not.
+std::string PrepareFiles(const std::string& path) {
+  if (path == ":memory:") return "";
+  for (const char* suffix : {"", "-wal", "-shm"}) {
+    if (std::string what = NotAFile(path + suffix); !what.empty()) return path + suffix + " is " + what + ", not a file";
+  }
+  struct stat st {};
+  const bool simulated = StorageFaults::Current() != StorageFaults::Kind::None || StorageFaults::FreeBytes() >= 0;
+  if (::stat(path.c_str(), &st) != 0 && errno == ENOENT && !simulated) {
+    const int fd = OpenPrivate(path, O_RDWR | O_CREAT | O_CLOEXEC);
+    if (fd >= 0) ::close(fd);
+  }
+  for (const char* suffix : {"", "-wal", "-shm"}) KeepPrivate(path + suffix);
+  if (simulated || ::stat(path.c_str(), &st) != 0 || ::access(path.c_str(), W_OK) != 0) return "";
+  for (const char* suffix : {"-wal", "-shm"}) {
+    const std::string journal = path + suffix;
+    struct stat js {};
+    if (::lstat(journal.c_str(), &js) != 0 || !S_ISREG(js.st_mode) || ::access(journal.c_str(), W_OK) == 0) continue;
+    if (js.st_uid == ::geteuid() && ::chmod(journal.c_str(), (st.st_mode & 0700) | 0600) == 0) {
+      Log::Warn("Prefs: ", journal, " was left read-only by an earlier run; made writable like the store");
+    }
+  }
+  return "";
+}
+
 // ---- when writes cannot be saved ----
 
 Trouble Classify(const Attempt& a) {
+  if (a.notAFile) return Trouble::NotAFile;
   const int primary = a.rc & 0xff;
   if (primary == SQLITE_FULL || a.sysErrno == ENOSPC || a.sysErrno == EDQUOT) return Trouble::Full;
   if (primary == SQLITE_READONLY || a.sysErrno == EROFS || a.sysErrno == EACCES || a.sysErrno == EPERM) {
     return Trouble::ReadOnly;
   }
   if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) return Trouble::Busy;
+  if (primary == SQLITE_MISMATCH) return Trouble::Layout;
   if (primary == SQLITE_IOERR || a.sysErrno == EIO || primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB) return Trouble::IoError;
   return Trouble::Unusable;
 }
@@ -369,6 +505,8 @@ const char* Why(Trouble t) {
     case Trouble::IoError: return "the disk reports errors";
     case Trouble::Busy: return "another copy of the game is using them";
     case Trouble::Unusable: return "the data folder cannot be used";
+    case Trouble::NotAFile: return "prefs.db in the data folder is not a file";
+    case Trouble::Layout: return "the settings file has a layout this version cannot read";
     case Trouble::None: break;
   }
   return "";
@@ -637,9 +775,18 @@ bool Prefs::Open(const std::string& path) {
   s.path = path;
   std::error_code ec;
   const fs::path parent = fs::path(path).parent_path();
-  if (!parent.empty()) fs::create_directories(parent, ec);
+  if (!parent.empty()) MakePrivateFolders(parent.string(), ec);
 
-  Attempt a = OpenWritable(s, path, s.values, 500);
+  Attempt a;
+  if (std::string refused = PrepareFiles(path); !refused.empty()) {
+    // Nothing there is read or written; a pipe would hold the start for ever.
+    a.notAFile = true;
+    a.rc = SQLITE_CANTOPEN;
+    a.message = refused;
+    s.detached = true;
+  } else {
+    a = OpenWritable(s, path, s.values, 500);
+  }
   if (!a.ok && a.corrupt && ConfirmUnreadable(path)) {
     s.values.clear();
     std::error_code moved;

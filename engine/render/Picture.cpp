@@ -73,6 +73,8 @@ bool FramePicture(const Picture& picture, const std::vector<const MeshRenderer*>
 
 TARVELO_REGISTER(Picture) {
   TARVELO_FIELDS(source, size, yaw, pitch, fieldOfView, zoom, background);
+  t.Range("size", &Picture::size, 1.0f, 2048.0f);
+  t.Range("fieldOfView", &Picture::fieldOfView, 1.0f, 179.0f);
 }
 
 }  // namespace tarvelo

@@ -29,6 +29,10 @@ TARVELO_REGISTER(MeshRenderer) {
 TARVELO_REGISTER(Camera) {
   TARVELO_FIELDS(fieldOfView, nearClipPlane, farClipPlane, clearFlags, backgroundColor, depth, cullingMask,
                  rect);
+  t.Range("fieldOfView", &Camera::fieldOfView, 1.0f, 179.0f);
+  t.Range("nearClipPlane", &Camera::nearClipPlane, 1e-4f, 1e6f);
+  t.Range("farClipPlane", &Camera::farClipPlane, 1e-3f, 1e7f);
+  t.Range("rect", &Camera::rect, -4.0f, 4.0f);
 }
 
 TARVELO_REGISTER(Light) {
@@ -41,6 +45,7 @@ TARVELO_REGISTER(Environment) {
 
 TARVELO_REGISTER(Text3D) {
   TARVELO_FIELDS(text, color, size, alignment, billboard);
+  t.Range("size", &Text3D::size, 0.0f, 1e3f);
   TARVELO_OPERATIONS(SetText);
 }
 

@@ -12,6 +12,7 @@ TARVELO_ENUM(TextAnchor, "UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft",
 
 TARVELO_REGISTER(Text) {
   TARVELO_FIELDS(text, fontSize, color, alignment, richText, bold, wrap, raycastTarget);
+  t.Range("fontSize", &Text::fontSize, 1.0f, 1000.0f);
   TARVELO_OPERATIONS(SetText);
 }
 

@@ -9,6 +9,7 @@ void GameMusic::OnFirstFrame() { SoundManager::Ins()->PlayMusic(music, volume, l
 
 TARVELO_REGISTER(GameMusic) {
   TARVELO_FIELDS(music, volume, loop, persist);
+  t.Range("volume", &GameMusic::volume, 0.0f, 16.0f);
 }
 
 }  // namespace tarvelo

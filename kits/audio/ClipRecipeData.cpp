@@ -44,6 +44,7 @@ TARVELO_REGISTER(NoteTrack) {
 
 TARVELO_REGISTER(ClipRecipe) {
   TARVELO_FIELDS(length, volume, sampleRate, tones, tracks);
+  t.Range("volume", &ClipRecipe::volume, 0.0f, kMaxGain);
   // The length its tones and tracks add up to, the rate and the rendering work.
   t.Check([](const ClipRecipe& recipe, ReadContext& ctx) {
     if (const std::string problem = RecipeProblem(recipe); !problem.empty()) ctx.Error(problem);

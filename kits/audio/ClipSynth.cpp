@@ -117,6 +117,15 @@ std::vector<ToneRecipe> AllTones(const ClipRecipe& recipe) {
   return tones;
 }
 
+// The seconds of tones within a clip of `length`.
+double ToneWork(const std::vector<ToneRecipe>& tones, double length) {
+  double work = 0;
+  for (const ToneRecipe& t : tones) {
+    if (t.length > 0 && t.start < length) work += std::min(static_cast<double>(t.length), length - t.start);
+  }
+  return work;
+}
+
 double LengthOf(const ClipRecipe& recipe, const std::vector<ToneRecipe>& tones) {
   double length = recipe.length;
   if (length <= 0) {
@@ -138,6 +147,11 @@ std::string Seconds(double s) {
 
 double ClipLength(const ClipRecipe& recipe) { return LengthOf(recipe, AllTones(recipe)); }
 
+double ToneSeconds(const ClipRecipe& recipe) {
+  const std::vector<ToneRecipe> tones = AllTones(recipe);
+  return ToneWork(tones, LengthOf(recipe, tones));
+}
+
 std::string RecipeProblem(const ClipRecipe& recipe) {
   if (recipe.sampleRate < kMinSampleRate || recipe.sampleRate > kMaxSampleRate) {
     return "sampleRate " + std::to_string(recipe.sampleRate) + " is out of range (" + std::to_string(kMinSampleRate) +
@@ -148,10 +162,7 @@ std::string RecipeProblem(const ClipRecipe& recipe) {
   if (!(length <= kMaxClipSeconds)) {
     return "the clip would last " + Seconds(length) + ", longer than the " + Seconds(kMaxClipSeconds) + " a clip may last";
   }
-  double work = 0;
-  for (const ToneRecipe& t : tones) {
-    if (t.length > 0 && t.start < length) work += std::min(static_cast<double>(t.length), length - t.start);
-  }
+  const double work = ToneWork(tones, length);
   if (!(work <= kMaxToneSeconds)) {
     return "its tones last " + Seconds(work) + " together, more than the " + Seconds(kMaxToneSeconds) + " allowed";
   }

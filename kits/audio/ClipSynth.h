@@ -55,8 +55,16 @@ constexpr int kMinSampleRate = 8000;
 constexpr int kMaxSampleRate = 48000;
 constexpr double kMaxToneSeconds = 1200;
 
+// Limits of a whole sound table, whose clips are all rendered when the game starts: their
+// lengths together (the memory: about 110 MB at the highest rate) and their tones' together
+// (the rendering work: about a second).
+constexpr double kMaxTableSeconds = 600;
+constexpr double kMaxTableToneSeconds = 300;
+
 // The length in seconds a recipe renders to: its own length, else the end of its last tone.
 double ClipLength(const ClipRecipe& recipe);
+// The seconds its tones last together within its length: what rendering it costs.
+double ToneSeconds(const ClipRecipe& recipe);
 // What is wrong with a recipe against the limits above; "" when nothing is.
 std::string RecipeProblem(const ClipRecipe& recipe);
 

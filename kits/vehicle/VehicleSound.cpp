@@ -182,6 +182,8 @@ void VehicleSound::OnCollisionEnter(const Collision& collision) {
 TARVELO_REGISTER(VehicleSound) {
   TARVELO_FIELDS(volume, trafficVolume, hearingDistance, idlePitch, maxPitch, gears, squealFrom, squealFull,
                  knockFrom, knockFull);
+  t.Range("volume", &VehicleSound::volume, 0.0f, 16.0f);
+  t.Range("trafficVolume", &VehicleSound::trafficVolume, 0.0f, 16.0f);
 }
 
 }  // namespace tarvelo

@@ -80,7 +80,11 @@ class Samples {
         const long long v = def.is_number() ? def.get<long long>() : 0;
         return v < s.max ? v + 1 : v - 1;
       }
-      case K::Decimal: return (def.is_number() ? def.get<double>() : 0.0) + 1.25;
+      case K::Decimal: {
+        // Another value, within the range a field of 0..1 (a volume) declares too.
+        const double v = def.is_number() ? def.get<double>() : 0.0;
+        return v >= 1 ? v - 0.25 : v + 1.25;
+      }
       case K::Text: return def.is_string() && !def.get<std::string>().empty() ? def.get<std::string>() + " copied" : "copied";
       case K::Enum: {
         const EnumInfo* e = Registry::FindEnum(s.type);

@@ -2,7 +2,9 @@
 // check, with its file named: templates nested without end, copies that multiply into billions
 // of objects, copies that nest objects too deep, numbers beyond what a field holds.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -164,6 +166,84 @@ TEST(ContentLimits, DecimalsBeyondAFloatAreRefusedNotMadeInfinite) {
   }
   Loaded fine = LoadText(library, R"({"objects": [{"name": "Car", "transform": {"position": [3e38, 0, 0]}}]})");
   EXPECT_TRUE(fine.ok) << Joined(fine.errors);
+}
+
+// Templates stay loaded once used: together they hold at most the library's budget, however
+// many of them one scene names (each of them under the limit of its own file).
+TEST(ContentLimits, TheLoadedTemplatesTogetherStayWithinOneBudget) {
+  TempContent content;
+  std::string group;
+  for (int i = 0; i < 6; ++i) {
+    std::string children;
+    for (int k = 0; k < 19; ++k) children += std::string(k ? ", " : "") + R"({"name": "Part)" + std::to_string(k) + R"("})";
+    content.Write("templates/Big" + std::to_string(i) + ".json", R"({"name": "Big", "children": [)" + children + "]}");
+    group += std::string(i ? ", " : "") + R"({"template": "Big)" + std::to_string(i) + R"("})";
+  }
+  content.Write("scenes/S.json", R"({"objects": [{"name": "Holder", "components": [{"type": "Probe", "fields": {"group": [)" +
+                                      group + "]}}]}]}");
+  content.Write("scenes.json", R"({"scenes": [{"name": "S", "file": "scenes/S.json"}]})");
+  ContentLibrary library(content.Dir());
+  library.SetTemplateObjectLimit(50);  // 20 objects each: the third would bring them to 60
+  Scene scene("S", 0);
+  std::vector<std::string> errors;
+  EXPECT_FALSE(LoadSceneFile(library, content.Path("scenes/S.json"), scene, errors));
+  std::string all = Joined(errors);
+  EXPECT_NE(all.find(content.Path("templates/Big2.json") + ": Big/Part9: the templates would hold more than 50 objects together"),
+            std::string::npos)
+      << all;
+  // Once one went past the budget, the next are refused before their files are read, so a
+  // scene naming many is not built up to the budget again and again.
+  EXPECT_NE(all.find(content.Path("templates/Big3.json") +
+                     ": not loaded: the templates would hold more than 49 objects, the most they may hold together is 50"),
+            std::string::npos)
+      << all;
+  EXPECT_EQ(library.TemplateCount(), 2u);
+  library.Clear();
+  EXPECT_NE(library.Template("Big5", nullptr), nullptr) << "cleared, the library has its whole budget again";
+  Runtime::Reset();
+}
+
+// A content file is read only when it is a regular file within the byte cap: a pipe, a device,
+// a folder or a file that is too big is refused before a byte is read, with the file named.
+TEST(ContentLimits, OnlyRegularFilesWithinTheCapAreRead) {
+  TempContent content;
+  content.Write("templates/Fine.json", R"({"name": "Fine"})");
+  const std::string big = content.Path("templates/Big.json");
+  content.Write("templates/Big.json", "");
+  std::filesystem::resize_file(big, kMaxContentFileBytes + 1);  // sparse: nothing to read anyway
+  ASSERT_EQ(::mkfifo(content.Path("templates/Pipe.json").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", content.Path("templates/Zero.json"));
+  std::filesystem::create_directories(content.Path("templates/Folder.json"));
+  ContentLibrary library(content.Dir());
+  const struct {
+    const char* name;
+    const char* why;
+  } cases[] = {
+      {"Big", "more than the 4 MB a content file may have"},
+      {"Pipe", "is a pipe, not a file"},
+      {"Zero", "is a device, not a file"},
+      {"Folder", "is a folder, not a file"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> errors;
+    EXPECT_EQ(library.Template(c.name, &errors), nullptr) << c.name;
+    const std::string all = Joined(errors);
+    EXPECT_NE(all.find(content.Path(std::string("templates/") + c.name + ".json") + ": cannot read the template: "),
+              std::string::npos)
+        << all;
+    EXPECT_NE(all.find(c.why), std::string::npos) << all;
+  }
+  std::vector<std::string> errors;
+  EXPECT_NE(library.Template("Fine", &errors), nullptr) << Joined(errors);
+  EXPECT_EQ(library.Template("Absent", &errors), nullptr);
+  EXPECT_TRUE(errors.empty()) << "a missing template is its referrer's to report: " << Joined(errors);
+
+  // The scene list names a pipe: the list is refused, and the check never opens it.
+  ASSERT_EQ(::mkfifo(content.Path("scenes.json.pipe").c_str(), 0600), 0);
+  content.Write("scenes.json", R"({"scenes": [{"name": "P", "file": "scenes.json.pipe"}]})");
+  std::ostringstream out;
+  EXPECT_EQ(CheckContent(content.Dir(), out), 1);
+  EXPECT_NE(out.str().find("missing scene file \"scenes.json.pipe\""), std::string::npos) << out.str();
 }
 
 }  // namespace
