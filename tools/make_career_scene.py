@@ -9,7 +9,7 @@ run shows the one being played, and the next level is played by loading the scen
 import random
 
 import contentgen
-from contentgen import career, cars, city, hud
+from contentgen import ads, career, cars, city, hud
 from contentgen.objects import call, comp, fill, obj, ref, show
 from contentgen.ui import button, canvas, image, panel, text, ui
 
@@ -33,15 +33,16 @@ def notice(name, label, sfx, colour):
 
 def pause_menu(gh):
     """Resume, restart, home, rate, give up (the level ends as failed) and the control chooser."""
-    rate = button("Rate", "RATE US", [gh("Rate")], offset=(-180, -120), size=(260, 56), color="#ffc300",
+    # Between the top row and the control chooser; the volume sliders below, as in the city.
+    rate = button("Rate", "RATE US", [gh("Rate")], offset=(-180, 98), size=(240, 50), color="#ffc300",
                   click_sound=False)
-    give_up = button("GiveUp", "GIVE UP", [gh("Resume"), gh("CancelKeepPlaying")], offset=(180, -120),
-                     size=(260, 56), color="#e76f51", click_sound=False)
-    note = text("GiveUpNote", "Giving up ends the level as failed.", offset=(0, -190), size=(600, 40), font=20,
+    give_up = button("GiveUp", "GIVE UP", [gh("Resume"), gh("CancelKeepPlaying")], offset=(180, 98),
+                     size=(240, 50), color="#e76f51", click_sound=False)
+    note = text("GiveUpNote", "Giving up ends the level as failed.", offset=(0, -254), size=(600, 30), font=18,
                 color="#adb5bd")
     return hud.pause_menu(resume=[gh("Resume")], restart=[gh("Restart")], home=[gh("Home")],
                           choose_controls=lambda n: [gh("SetMobileControls", n)], extra=[rate, give_up, note],
-                          restart_active=True, volumes=False, click_sound=False)
+                          restart_active=True, volumes=True, click_sound=False)
 
 
 def keep_playing_offer(gh, seconds):
@@ -75,15 +76,18 @@ def result_screens(gh):
     won = career.result_screen("LevelComplete", "LEVEL COMPLETE", "#2a9d8f", button_row([
         ("Home", "HOME", [gh("Home")], "#6c757d", False),
         ("Restart", "RESTART", [gh("Restart")], "#2d7dd2", False),
-        # Until rewarded videos exist the doubling is credited at once.
-        ("Double", "COINS x2", [gh("onCoins2X")], "#ffc300", True),
+        # The doubling is credited at once, then a video shows (ShowRewardedAd below).
+        ("Double", "COINS x2", [], "#ffc300", True),
         ("Next", "NEXT", [gh("NextLevel")], "#2a9d8f", False),
     ]))
+    ads.reward_button(next(b for b in won["children"] if b["name"] == "Double"), [gh("onCoins2X")])
     failed = career.result_screen("LevelFailed", "LEVEL FAILED", "#e63946", button_row([
         ("Home", "HOME", [gh("Home")], "#6c757d", False),
         ("Skip", "SKIP TO LEVELS", [gh("onLevelSkip")], "#ffc300", True),
         ("Restart", "RETRY", [gh("Restart")], "#2a9d8f", False),
     ]))
+    for screen in (won, failed):
+        ads.interstitial_on_open(screen)
     return won, failed, career.coins_line()
 
 
@@ -102,6 +106,7 @@ def generate(out):
     # The on-screen controls cover the screen, so the buttons go over them.
     driving = ui("HUD", stretch=True, active=False, children=[hud.drive_controls(), pause_button, handling, reset,
                                                               hud.dash()])
+    ads.banner_marker(driving)
     timer = hud.timer_panel()
     gate_passed = notice("GatePassed", "GATE PASSED", "Checkpoint", career.GATE_COLOUR)
     car_taken = notice("CarTaken", "PICKUP TAKEN!", "DoorOpen", career.SWAP_COLOUR)
@@ -159,6 +164,7 @@ def generate(out):
         "eventSuccess": [show(driving, False), show(timer, False), show(won), show(coins)],
         "txtLevelFailTotalCoins": ref(coins), "timeText": ref(timer.text),
         "imgCtrls": [ref(c) for c in pause.controls],
+        "sliderGlobalVol": ref(pause.master), "sliderMusicVol": ref(pause.music), "sliderSoundVol": ref(pause.sound),
         "OnCarBuyEvent": [show(car_taken)],
         "grip": ref(handling.grip), "drift": ref(handling.drift),
         "ChaseCamera": ref(camera),

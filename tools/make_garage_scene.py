@@ -174,7 +174,7 @@ def specs_panel():
 def coins_and_video(shop):
     coins = hud.coins_panel()
     video = button("VideoCoins", "VIDEO +1000", [call(shop, "ShopCtrl", "WatchVideoForCurrency")], anchor=(1, 1),
-                   size=(170, 56), offset=(-335, -40), color="#7b2cbf", font=20)
+                   size=(170, 56), offset=(-335, -40 - hud.BANNER_STRIP), color="#7b2cbf", font=20)
     return coins, video
 
 

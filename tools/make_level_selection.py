@@ -8,7 +8,7 @@ template rests in the locked look (lock shown; number, stars, marker and the wat
 hidden), and each button switches on what its level's progress shows.
 """
 import contentgen
-from contentgen import career
+from contentgen import ads, career
 from contentgen.objects import call, comp, fill, obj, ref, show
 from contentgen.ui import button, canvas, image, panel, pinned, text, ui
 
@@ -35,10 +35,10 @@ def level_template():
                   active=False) for k in range(3)]
     marker = image("CurrentLevel", "#2a9d8f", anchor=(0.5, 0), size=(150, 36), offset=(0, 26), active=False,
                    children=[text("Label", "PLAY", size=(150, 36), font=22, bold=True)])
+    # The unlock comes at once, then a rewarded video (ShowRewardedAd).
     offer = ui("WatchVideo", anchor=(0.5, 0), size=(160, 44), offset=(0, -30), active=False,
-               comps=[comp("Image", color="#ffc300"),
-                      comp("Button", onClick=[call(tile, "WatchAdToUnlock", "AfterWatchVideo")]),
-                      comp("PlaySFX_OnClick")],
+               comps=[comp("Image", color="#ffc300"), comp("Button"), comp("PlaySFX_OnClick"),
+                      comp("ShowRewardedAd", AfterRewardAd=[call(tile, "WatchAdToUnlock", "AfterWatchVideo")])],
                children=[text("Label", "UNLOCK (VIDEO)", size=(160, 44), font=18, bold=True, color="#1b2433")])
     lock = lock_icon()
     return fill(tile, comps=[

@@ -203,7 +203,7 @@ def generate(out):
     ], children=[badge_picture, badge_name,
                  text("Label", "PROFILE", anchor=(0, 0.5), size=(160, 24), offset=(162, -16), font=16, bold=True,
                       color="#adb5bd", align="MiddleLeft")])
-    video = pinned("VideoCoins", (1, 1), (220, 50), (-20, -88), comps=[
+    video = pinned("VideoCoins", (1, 1), (220, 50), (-20, -88 - hud.BANNER_STRIP), comps=[
         comp("Image", color="#7b2cbf"), comp("Button", onClick=[call(menu, "MainMenu", "WatchVideo")]),
         comp("PlaySFX_OnClick"),
     ], children=[text("Label", "VIDEO  +1000", size=(220, 50), font=20, bold=True)])

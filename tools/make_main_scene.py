@@ -10,7 +10,7 @@ import math
 import random
 
 import contentgen
-from contentgen import cars, city, hud, missions, modes, tables
+from contentgen import ads, cars, city, hud, missions, modes, tables
 from contentgen.objects import Obj, box, call, comp, fill, mesh, obj, ref, show, template_ref
 from contentgen.ui import button, canvas, image, panel, text
 
@@ -312,7 +312,10 @@ def dialogs(gc):
     fill(short, children=[
         text("Info", "A repair costs 500 Coins, and needs more than 500.", offset=(0, 30), size=(500, 40), font=20),
         hud.coins_balance(offset=(0, -15)),
-        button("Ok", "OK", [show(short, False)], offset=(0, -80), size=(180, 56)),
+        button("Ok", "OK", [show(short, False)], offset=(110, -80), size=(180, 56)),
+        # Or a free repair for a video: the repair comes first, the video after it.
+        ads.reward_button(button("FreeRepair", "FREE (VIDEO)", [], offset=(-110, -80), size=(200, 56),
+                                 color="#2a9d8f"), [gc("CarDamageRepair"), show(short, False)]),
     ])
     return fuel, repair, poor, short
 
@@ -373,6 +376,8 @@ def user_interface(gc, dealer_panels, mode_hud=()):
         button("Continue", "CONTINUE", [gc("ContinueOnMissionComplete")], anchor=(0.5, 0), offset=(0, 60),
                size=(240, 60), color="#e76f51"),
     ])
+    for screen in (won, failed):
+        ads.interstitial_on_open(screen)
     # Back to front: the driving controls under everything, the HUD, then the dialogs.
     root = canvas([
         controls,
@@ -383,6 +388,7 @@ def user_interface(gc, dealer_panels, mode_hud=()):
         hud.hud_button("ResetStart", "START", [gc("ResetCartoStart")], (-80, -165)),
         handling, dents, dash, timer, progress, drift, pickup, offer,
     ] + list(mode_hud) + dealer_panels + [pause, fuel, repair, poor, short, won, failed])
+    ads.banner_marker(root)
     fields = {
         "Coins": coins.text, "CarDamageTxt": damage.text, "MissionTimer": offer.countdown,
         "PauseCanvas": pause, "CanvasCarDamage": repair, "CanvasNotEnoughCoins": poor, "repairCoinsNotice": short,

@@ -16,6 +16,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiEvents.h"
 #include "game/ads/AdsManager.h"
@@ -90,6 +91,47 @@ void GameHandler::OnFirstFrame() {
   timeStop = true;
   levelUpInProgress = false;
   levelFailInProgress = false;
+  // The stored scheme drives and is the one the pause menu shows; the volume sliders take the
+  // stored volumes before the handlers listen, so nothing is written here.
+  ApplyControls(Prefs::GetInt(StoredKeys::kSelectedControls, StoredKeys::kSelectedControlsDefault));
+  if (Slider* s = sliderGlobalVol.Get()) s->SetValueWithoutNotify(GlobalValue::GlobalVolume());
+  if (Slider* s = sliderMusicVol.Get()) s->SetValueWithoutNotify(GlobalValue::GlobalMusicVolume());
+  if (Slider* s = sliderSoundVol.Get()) s->SetValueWithoutNotify(GlobalValue::GlobalSoundVolume());
+  AttachVolumeHandlers();
+}
+
+void GameHandler::AttachVolumeHandlers() {
+  if (Slider* s = sliderGlobalVol.Get()) {
+    globalVolumeListener_ = s->onValueChanged.AddListener([this](float v) { GlobalVolumeChanged(v); });
+  }
+  if (Slider* s = sliderMusicVol.Get()) {
+    musicVolumeListener_ = s->onValueChanged.AddListener([this](float v) { GlobalMusicVolumeChanged(v); });
+  }
+  if (Slider* s = sliderSoundVol.Get()) {
+    soundVolumeListener_ = s->onValueChanged.AddListener([this](float v) { GlobalSoundVolumeChanged(v); });
+  }
+}
+
+void GameHandler::OnDestroyed() {
+  // The sliders may outlive this handler; they must not call a handler that is gone.
+  if (Slider* s = sliderGlobalVol.Get(); s && *globalVolumeListener_) s->onValueChanged.RemoveListener(globalVolumeListener_);
+  if (Slider* s = sliderMusicVol.Get(); s && *musicVolumeListener_) s->onValueChanged.RemoveListener(musicVolumeListener_);
+  if (Slider* s = sliderSoundVol.Get(); s && *soundVolumeListener_) s->onValueChanged.RemoveListener(soundVolumeListener_);
+}
+
+void GameHandler::GlobalVolumeChanged(float val) {
+  SoundManager::Ins()->GlobalVolumeChanged(val);
+  GlobalValue::SetGlobalVolume(val);
+}
+
+void GameHandler::GlobalMusicVolumeChanged(float val) {
+  SoundManager::Ins()->GlobalMusicVolumeChanged(val);
+  GlobalValue::SetGlobalMusicVolume(val);
+}
+
+void GameHandler::GlobalSoundVolumeChanged(float val) {
+  SoundManager::Ins()->GlobalSoundVolumeChanged(val);
+  GlobalValue::SetGlobalSoundVolume(val);
 }
 
 Transform* GameHandler::SpawnPoint() const {
@@ -433,11 +475,19 @@ void GameHandler::Resume() {
 }
 
 void GameHandler::SetMobileControls(int i) {
+  ApplyControls(i);
+  Prefs::SetInt(StoredKeys::kSelectedControls, i);
+}
+
+void GameHandler::ApplyControls(int i) {
   // The game numbers the schemes buttons 0, wheel 1, tilt 2; the kit has its own numbers.
   static constexpr ControlScheme kSchemes[] = {ControlScheme::Buttons, ControlScheme::SteeringWheel, ControlScheme::Tilt};
   if (i >= 0 && i <= 2) VehicleSettings::SetControlScheme(kSchemes[i]);
   selectedControls = i;
-  Prefs::SetInt(StoredKeys::kSelectedControls, i);
+  HighlightControls(i);
+}
+
+void GameHandler::HighlightControls(int i) {
   for (auto& image : imgCtrls) {
     if (image) image->color = clrNormal;
   }
@@ -520,12 +570,14 @@ TARVELO_REGISTER(GameHandler) {
                  txtLevelFailTotalCoins, TimeLineParent, T_Player, RewardGunObjects, timerIsRunning, timeRemaining,
                  timeText, selectedControls, imgCtrls, clrNormal, clrSelected, Coins, OnCarBuyEvent, grip, drift,
                  ChaseCamera, keepPlayingSeconds, keepPlayingOfferSeconds, keepPlayingOffers, eventKeepPlaying,
-                 eventKeepPlayingTaken, eventKeepPlayingDeclined, keepPlayingTimeText);
+                 eventKeepPlayingTaken, eventKeepPlayingDeclined, keepPlayingTimeText, sliderGlobalVol,
+                 sliderMusicVol, sliderSoundVol);
   TARVELO_OPERATIONS(Start_Instructions, StartLevel, LevelStartEvent, AfterTimeLine, RunTimer, SetTimeRemaining, Pause,
                      Resume, Home, Restart, Rate, NextLevel, WatchVideo, DoubleReward, ConfirmKeepPlaying,
                      KeepPlaying, CancelKeepPlaying, RewardedVideoAdCompleted, WatchRewardedAd, onLevelSkip, onCoins2X,
                      SetMobileControls, ChangeRoadGrip, ChangeCarBehvior, afterBuyCar, buyCarInGamewithCoins,
-                     buyCarInGamewithAd, PrefAdd, LevelSelection, ResetCar, LevelUP, LevelFail);
+                     buyCarInGamewithAd, PrefAdd, LevelSelection, ResetCar, GlobalVolumeChanged,
+                     GlobalMusicVolumeChanged, GlobalSoundVolumeChanged, LevelUP, LevelFail);
 }
 
 }  // namespace tarvelo

@@ -24,6 +24,7 @@ class ChaseCamera;
 struct CarList;
 class GameMusic;
 class Image;
+class Slider;
 class Text;
 class TrafficSystem;
 
@@ -111,10 +112,15 @@ class GameHandler : public Component {
   SceneEvent<> eventKeepPlayingTaken;     // the player took it: the level goes on
   SceneEvent<> eventKeepPlayingDeclined;  // declined or let run out: the level fails
   Handle<Text> keepPlayingTimeText;       // the offer's own countdown, whole seconds
+  // The pause menu's volume sliders: they show the stored volumes and set them.
+  Handle<Slider> sliderGlobalVol;
+  Handle<Slider> sliderMusicVol;
+  Handle<Slider> sliderSoundVol;
 
   void OnCreated() override;
   void OnFirstFrame() override;
   void OnFrame() override;
+  void OnDestroyed() override;
 
   // Endings.
   void LevelUP(float time);
@@ -152,6 +158,9 @@ class GameHandler : public Component {
   void Resume();
   void SetMobileControls(int i);
   void ChangeRoadGrip();
+  void GlobalVolumeChanged(float val);
+  void GlobalMusicVolumeChanged(float val);
+  void GlobalSoundVolumeChanged(float val);
   void ChangeCarBehvior(int b);
   void afterBuyCar();
   void buyCarInGamewithCoins();
@@ -181,6 +190,10 @@ class GameHandler : public Component {
   // The traffic's player car.
   void TrackCar(GameObject& car);
   void CalculateStats();
+  void HighlightControls(int i);
+  // The scheme on the driving controls and highlighted in the pause menu, without storing it.
+  void ApplyControls(int i);
+  void AttachVolumeHandlers();
   void OfferKeepPlaying();
   void CloseOffer();
   Routine LevelEnd(float time, std::string sfx);
@@ -199,6 +212,9 @@ class GameHandler : public Component {
   Fresh<float> offerLeft{0};
   Fresh<int> offersMade{0};
   Fresh<double> lastReset{-1e9};
+  Fresh<int> globalVolumeListener_{0};
+  Fresh<int> musicVolumeListener_{0};
+  Fresh<int> soundVolumeListener_{0};
 };
 
 }  // namespace tarvelo

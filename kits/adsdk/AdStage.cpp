@@ -10,6 +10,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/data/Registry.h"
+#include "engine/input/Input.h"
 #include "engine/input/InputFeed.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -37,9 +38,30 @@ struct StageState {
   bool earned = false;
   Handle<GameObject> page;
   std::function<void()> onPageClose;
+  bool padWasDown = false;
 };
 
+
 StageState& Stage() { return ResettingStatic<StageState>(); }
+
+// Keys and a gamepad close what is on top, as its close button would: Escape or Return, the
+// gamepad's B or A (on the press, not while held).
+bool ClosePressed() {
+  StageState& s = Stage();
+  const bool pad = Input::GetGamepadButton("b") || Input::GetGamepadButton("a");
+  const bool padPressed = pad && !s.padWasDown;
+  s.padWasDown = pad;
+  return Input::GetKeyDown("escape") || Input::GetKeyDown("return") || padPressed;
+}
+
+void PressClose(GameObject* owner) {
+  GameObject* close = nullptr;
+  for (size_t i = 0; owner && i < owner->transform().ChildCount(); ++i) {
+    GameObject& c = owner->transform().Child(i)->gameObject();
+    if (c.name == "Close") close = &c;
+  }
+  if (Button* b = close ? close->GetComponent<Button>() : nullptr) b->Click();  // only when shown
+}
 
 GameObject* Child(GameObject& parent, const std::string& name) {
   for (size_t i = 0; i < parent.transform().ChildCount(); ++i) {
@@ -164,16 +186,17 @@ void AdStage::ShowSlot(const std::string& slot, const AdSlotPlacement& placement
 }
 
 void AdStage::HideSlot(const std::string& slot) {
-  StageState& s = Stage();
-  auto found = s.slots.find(slot);
-  if (found == s.slots.end()) return;
-  DestroyNow(found->second.object);
-  s.slots.erase(found);
+  // Kept, switched off, so a script can tell it is hidden; the next show makes it anew.
+  auto found = Stage().slots.find(slot);
+  if (found == Stage().slots.end()) return;
+  if (GameObject* o = found->second.object.Get()) o->SetActive(false);
 }
 
 bool AdStage::SlotVisible(const std::string& slot) {
   auto found = Stage().slots.find(slot);
-  return found != Stage().slots.end() && found->second.object.Get() != nullptr;
+  if (found == Stage().slots.end()) return false;
+  GameObject* o = found->second.object.Get();
+  return o && o->activeSelf();
 }
 
 void AdStage::OpenFullScreen(FullScreenAdSpec spec) {
@@ -182,7 +205,7 @@ void AdStage::OpenFullScreen(FullScreenAdSpec spec) {
   GameObject& o = Element(Canvas(), "FullScreen");
   Rect(o).SetStretch();
   Image* shade = o.AddComponent<Image>();
-  shade->color = Color{0.04f, 0.05f, 0.08f, 0.96f};  // takes every press: nothing behind is reached
+  shade->color = Color{0.04f, 0.05f, 0.08f, 0.85f};  // takes every press: nothing behind is reached
   GameObject& creative = Element(o, "Creative");
   Rect(creative).size = {760, 480};
   Rect(creative).offset = {0, -10};
@@ -273,6 +296,7 @@ bool AdStage::AdvertiserPageOpen() { return Stage().page.Get() != nullptr; }
 
 void AdStageView::OnFrame() {
   StageState& s = Stage();
+  if (ClosePressed()) PressClose(s.page.Get() ? s.page.Get() : s.fullScreen.Get());
   if (GameObject* full = s.fullScreen.Get()) {
     const double shown = Time::RealTimeSinceStart() - s.openedAt;
     if (GameObject* close = Child(*full, "Close"); close && !close->activeSelf()) {
@@ -293,7 +317,9 @@ void AdStageView::OnFrame() {
       static_cast<float>(UiSettings::ScreenWidth()), static_cast<float>(UiSettings::ScreenHeight()));
   const float grow = scale > 0 && scale < 1 ? 1 / scale : 1;
   for (auto& [name, slot] : s.slots) {
-    if (GameObject* o = slot.object.Get()) Rect(*o).size = slot.placement.size * grow;
+    if (GameObject* o = slot.object.Get()) {
+      Rect(*o).size = slot.placement.keepScreenSize ? slot.placement.size * grow : slot.placement.size;
+    }
   }
 }
 

@@ -4,11 +4,14 @@
 // its changes to the main thread first.
 //
 //   AdCanvas/<slot>                banner and medium-rectangle slots, named by their SDK
-//                                  (e.g. "MediationBanner", "DirectMRec"); a press is a click
+//                                  (e.g. "MediationBanner", "DirectMRec"); a press is a click;
+//                                  switched off while hidden
 //   AdCanvas/FullScreen            the interstitial or rewarded video on show; it takes every
 //                                  press. Children: Creative (a press is a click), Close,
 //                                  Countdown, TestAd
 //   AdCanvas/AdvertiserPage        the page a banner's click opens; its Close ends it
+// Escape or Return, or a gamepad's B or A, presses the close button of what is on top once it
+// shows.
 #include <functional>
 #include <string>
 
@@ -23,7 +26,10 @@ class GameObject;
 struct AdSlotPlacement {
   glm::vec2 anchor{1, 1};  // a corner or edge point of the screen, as a fraction
   glm::vec2 offset{0, 0};  // canvas units from it
-  glm::vec2 size{320, 50}; // canvas units; never drawn smaller than this many screen pixels
+  glm::vec2 size{320, 50}; // canvas units
+  // Banners are never drawn smaller than their size in screen pixels; a medium rectangle scales
+  // with the canvas, as the screens that leave room for it do.
+  bool keepScreenSize = true;
 };
 
 struct FullScreenAdSpec {

@@ -283,6 +283,7 @@ void LocalDirectSdk::PutOnScreen(int id) {
         break;
     }
     slot = SlotOfLocked(v);
+    placement.keepScreenSize = slot == "DirectBanner";
     slotOwner_[slot] = id;
     if (const AdUnitSettings* u = settings_.Unit(v.unit)) value = {u->revenueMicros, u->currency};
   }

@@ -246,6 +246,7 @@ void LocalMediationSdk::ShowOnScreen(AdKind kind, const std::string& unit) {
     const UnitState& state = found->second;
     advertiser = settings_.advertisers[state.advertiser % settings_.advertisers.size()];
     placement = kind == AdKind::MRec ? PlacementOf(state.position, {300, 250}) : PlacementOf(state.position, {state.width, 50});
+    placement.keepScreenSize = kind != AdKind::MRec;
   }
   AdStage::ShowSlot(SlotOf(kind), placement, advertiser, [this, kind, unit] {
     AdInfo info;

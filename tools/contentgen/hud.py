@@ -10,16 +10,21 @@ top left the pause button, the condition and below it nothing else; top middle t
 progress, arrow and clock; top right the coins and a column of small buttons; along the bottom
 the steering buttons, the speed and fuel, and the pedals.
 """
+from . import ads
 from .controls import controls_page, display_button, display_page, open_button
 from .objects import comp, ref
 from .ui import button, image, panel, slider, text, ui
 
 SHADE = "#00000090"        # the dark backing of HUD boxes
+# The banner's strip at the top right (a 320 x 50 ad and a margin): the HUD's right column starts
+# below it.
+BANNER_STRIP = 60
+MREC_CLEARANCE = 155
 
 
 def coins_panel(name="CoinsPanel"):
     coins = text("Coins", "0", size=(150, 50), offset=(20, 0), font=30, bold=True)
-    p = image(name, "#00000080", anchor=(1, 1), size=(220, 56), offset=(-130, -48), children=[
+    p = image(name, "#00000080", anchor=(1, 1), size=(220, 56), offset=(-130, -48 - BANNER_STRIP), children=[
         image("CoinIcon", "#ffc300", anchor=(0, 0.5), size=(36, 36), offset=(30, 0), sprite="Circle"),
         coins,
     ])
@@ -56,14 +61,15 @@ def direction_arrow(name="Arrow"):
 
 def hud_button(name, label, clicks, offset, active=None):
     """A small dark button of the column at the top right (resets, handling)."""
-    return button(name, label, clicks, anchor=(1, 1), size=(110, 48), offset=offset, color=SHADE, active=active)
+    return button(name, label, clicks, anchor=(1, 1), size=(110, 48), offset=(offset[0], offset[1] - BANNER_STRIP),
+                  color=SHADE, active=active)
 
 
 def handling_changer(clicks, offset=(-80, -220), name="BhvrChanger"):
     """The grip / drift button: both labels stacked, the controller shows the one in use."""
     grip = text("Grip", "GRIP", size=(110, 48), font=22, bold=True, color="#90e0ef")
     drift = text("Drift", "DRIFT", size=(110, 48), font=22, bold=True, color="#ff9f1c", active=False)
-    b = ui(name, anchor=(1, 1), size=(110, 48), offset=offset,
+    b = ui(name, anchor=(1, 1), size=(110, 48), offset=(offset[0], offset[1] - BANNER_STRIP),
            comps=[comp("Image", color=SHADE), comp("Button", onClick=clicks)], children=[grip, drift])
     b.grip, b.drift = grip, drift
     return b
@@ -157,7 +163,7 @@ def pickup_popup(name="PickScorePanel"):
     """The amount just picked up, under the coins it goes to (clear of the car, the mission's
     offer and the column of buttons)."""
     value = text("Amount", "0", size=(190, 60), font=38, bold=True, color="#1b2433")
-    p = image(name, "#ffc300d0", anchor=(1, 1), size=(200, 64), offset=(-330, -112), active=False, children=[value])
+    p = image(name, "#ffc300d0", anchor=(1, 1), size=(200, 64), offset=(-330, -112 - BANNER_STRIP), active=False, children=[value])
     p.text = value
     return p
 
@@ -174,7 +180,7 @@ VOLUMES = [("Master", "Master"), ("Music", "Music"), ("Sound", "Sound")]
 
 
 def pause_menu(resume, restart, home, choose_controls, extra=(), restart_active=False, name="PauseCanvas",
-               volumes=True, click_sound=True):
+               volumes=True, click_sound=True, mrec=True):
     """Resume, restart, home, the control chooser (`choose_controls(n)` gives the bindings of
     scheme n: 0 buttons, 1 wheel, 2 tilt) and, with `volumes`, the three volume sliders. `extra`
     goes between the top row and the chooser. Without `click_sound` resume, restart and home play
@@ -200,6 +206,11 @@ def pause_menu(resume, restart, home, choose_controls, extra=(), restart_active=
         *sliders,
         keys_page, screen_page,
     ])
+    if mrec:
+        # The medium rectangle shows at the left centre while the menu is open: the menu stands
+        # right of it (a 300-unit ad leaves it room at 4:3 too).
+        p["components"][0]["fields"]["offset"] = [MREC_CLEARANCE, 0]
+        ads.mrec_while_open(p)
     p.restart, p.controls = restart_button, controls
     if volumes:
         p.master, p.music, p.sound = sliders

@@ -6,6 +6,7 @@ their claims, the two buttons with their badges and the two claim screens.
 """
 from . import tables
 from .customization import picture
+from .hud import BANNER_STRIP
 from .objects import call, comp, fill, mesh, obj, ref, show
 from .ui import button, image, pinned, text
 
@@ -162,6 +163,8 @@ def menu_pieces(modal):
     """The two screens, and the two buttons under the coins top right that open them."""
     daily = daily_screen(modal)
     timed = timed_screen(modal)
-    buttons = [menu_button("Daily", "DAILY PRIZE", (-20, -150), daily, "Daily", "#e76f51", opens_itself=True),
-               menu_button("Prizes", "TIMED PRIZES", (-20, -212), timed, "Timed", "#457b9d")]
+    # Under the menu's video button, the whole column below the banner's strip.
+    buttons = [menu_button("Daily", "DAILY PRIZE", (-20, -150 - BANNER_STRIP), daily, "Daily", "#e76f51",
+                           opens_itself=True),
+               menu_button("Prizes", "TIMED PRIZES", (-20, -212 - BANNER_STRIP), timed, "Timed", "#457b9d")]
     return buttons, [daily, timed]
