@@ -90,9 +90,10 @@ cmd_test() {
 
 # The parts that run on more than one thread: the background scene build, the main-thread queue
 # and the log (engine/core), the settings store (engine/prefs), the audio mixer (kits/audio), the
-# analytics sinks and dependency check (kits/analyticsdk).
-TSAN_TEST_DIRS="engine/core;engine/prefs;kits/audio;kits/analyticsdk"
-TSAN_TARGETS=(test_engine_core test_engine_prefs test_kits_audio test_kits_analyticsdk)
+# analytics sinks and dependency check (kits/analyticsdk), the ad SDKs' callback threads and the
+# adapters that hand their callbacks to the frame (kits/adsdk, game/ads).
+TSAN_TEST_DIRS="engine/core;engine/prefs;kits/audio;kits/analyticsdk;kits/adsdk;game/ads"
+TSAN_TARGETS=(test_engine_core test_engine_prefs test_kits_audio test_kits_analyticsdk test_kits_adsdk test_game_ads)
 
 build_tsan() {
   configure build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVELO_TSAN=ON -DTARVELO_WERROR=ON \

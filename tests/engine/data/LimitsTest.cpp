@@ -246,5 +246,19 @@ TEST(ContentLimits, OnlyRegularFilesWithinTheCapAreRead) {
   EXPECT_NE(out.str().find("missing scene file \"scenes.json.pipe\""), std::string::npos) << out.str();
 }
 
+// A few unknown fields are named one by one; a component of many thousands gives one more
+// message for the rest, so the messages never cost more than the file.
+TEST(ContentLimits, ManyUnknownFieldsAreCountedNotEachNamed) {
+  TempContent content;
+  ContentLibrary library(content.Dir());
+  std::string fields = R"("count": 3)";
+  for (int i = 0; i < 5000; ++i) fields += R"(, "extra)" + std::to_string(i) + R"(": 0)";
+  Loaded l = LoadText(library, R"({"objects": [{"name": "Car", "components": [{"type": "Probe", "fields": {)" + fields + "}}]}]}");
+  EXPECT_FALSE(l.ok);
+  ASSERT_EQ(l.errors.size(), 21u) << Joined(l.errors).substr(0, 2000);
+  EXPECT_EQ(l.errors[0], "scene.json: Car: Probe: unknown field \"extra0\" of Probe");
+  EXPECT_EQ(l.errors[20], "scene.json: Car: Probe: and 4980 more unknown fields of Probe");
+}
+
 }  // namespace
 }  // namespace tarvelo::test
