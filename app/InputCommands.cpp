@@ -1,4 +1,4 @@
-// Play-script commands that work the input devices: key, hold, axis, tilt. They feed the same
+// Play-script commands that work the input devices: key, hold, pad, axis, tilt. They feed the same
 // input state the window's event loop feeds (InputFeed, Input), so the game reads them exactly
 // as it reads a player.
 #include <cmath>
@@ -60,6 +60,19 @@ CommandResult Hold(const ScriptLine& line) {
   });
 }
 
+// A gamepad button as SDL names it; the d-pad and A also work the menus' focus.
+CommandResult Pad(const ScriptLine& line) {
+  if (auto r = Usage(line, 2, "pad BUTTON down|up"); Failed(r)) return r;
+  const std::string& state = line.words[2];
+  if (state != "down" && state != "up") return CommandResult::Bad("pad needs down or up");
+  const SDL_GameControllerButton button = SDL_GameControllerGetButtonFromString(line.words[1].c_str());
+  if (button == SDL_CONTROLLER_BUTTON_INVALID) {
+    return CommandResult::Bad("\"" + line.words[1] + "\" is not a gamepad button (a, b, x, y, start, back, dpup, ...)");
+  }
+  InputFeed::GamepadButton(SDL_GameControllerGetStringForButton(button), state == "down");
+  return CommandResult::Done();
+}
+
 CommandResult Axis(const ScriptLine& line) {
   if (auto r = Usage(line, 2, "axis NAME VALUE|off"); Failed(r)) return r;
   const std::string& name = line.words[1];
@@ -95,6 +108,7 @@ CommandResult Tilt(const ScriptLine& line) {
 
 const CommandRegistrar kKey("key", Key);
 const CommandRegistrar kHold("hold", Hold);
+const CommandRegistrar kPad("pad", Pad);
 const CommandRegistrar kAxis("axis", Axis);
 const CommandRegistrar kTilt("tilt", Tilt);
 

@@ -1,9 +1,11 @@
-// Play-script commands that press the user interface: click, hover, slider, type, expect-text.
+// Play-script commands that press the user interface: click, hover, slider, type, expect-text,
+// and the keyboard focus: expect-focus, print-focus.
 // Each acts as a finger would, through InputFeed and the UI's own hit test, so a button that a
 // player could not press cannot be pressed by a script either. Such a press changes nothing and
 // fails the script (exit 1): hidden, not interactable, scrolled out of view or covered by another
 // element. A path that names no object, or an object without the element, is a bad line (exit 2).
 #include <cmath>
+#include <iostream>
 #include <string>
 
 #include "app/PlayScript.h"
@@ -16,6 +18,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiEvents.h"
+#include "engine/ui/UiFocus.h"
 #include "engine/ui/UiLayout.h"
 #include "engine/ui/UiPointerTarget.h"
 
@@ -182,11 +185,39 @@ CommandResult ExpectText(const ScriptLine& line) {
   return CommandResult::Done();
 }
 
+// The element the keyboard's focus is on (drawn with its ring in a window), or none.
+CommandResult ExpectFocus(const ScriptLine& line) {
+  if (auto r = Usage(line, 1, "expect-focus PATH|none"); Failed(r)) return r;
+  const std::string& path = line.words[1];
+  GameObject* want = nullptr;
+  if (path != "none") {
+    want = PlayScript::FindPath(path);
+    if (!want) return CommandResult::Bad("no object \"" + path + "\"");
+  }
+  GameObject* focused = UiFocus::Focused();
+  if (focused == want) return CommandResult::Done();
+  const std::string now = focused ? "\"" + focused->name + "\"" : "nothing";
+  return CommandResult::Fail("the focus is on " + now + ", expected " + (want ? "\"" + path + "\"" : "nothing"));
+}
+
+// Every element the keys can reach now, in Tab order, the focused one marked.
+CommandResult PrintFocus(const ScriptLine& line) {
+  if (auto r = Usage(line, 0, "print-focus"); Failed(r)) return r;
+  GameObject* focused = UiFocus::Focused();
+  for (GameObject* o : UiFocus::Candidates()) {
+    std::cout << "focus " << o->Path() << (o == focused ? " *" : "") << "\n";
+  }
+  std::cout.flush();
+  return CommandResult::Done();
+}
+
 const CommandRegistrar kClick("click", Click);
 const CommandRegistrar kHover("hover", Hover);
 const CommandRegistrar kSlider("slider", SliderCommand);
 const CommandRegistrar kType("type", Type);
 const CommandRegistrar kExpectText("expect-text", ExpectText);
+const CommandRegistrar kExpectFocus("expect-focus", ExpectFocus);
+const CommandRegistrar kPrintFocus("print-focus", PrintFocus);
 
 }  // namespace
 }  // namespace tarvelo

@@ -374,7 +374,7 @@ def generate(out):
     mode_panel = modal("ModeDialog", "WHERE TO?", [], [career, open_world, stunts])
     mode_panel["components"].append(comp("ModeButtons", stunts=[ref(stunts)], others=[ref(career), ref(open_world)]))
     fill(mode_panel.box, children=[button("Close", "X", [show(mode_panel, False)], anchor=(1, 1), size=(50, 50),
-                                          offset=(-34, -34), color="#3d4a63")])
+                                          offset=(-34, -34), color="#3d4a63", cancel=True)])
     price_dialog = label("Price", "0", offset=(20, 20), size=(240, 50), font=36, bold=True, color=GOLD)
     buy_dialog = modal("BuyCarDialog", "BUY THIS CAR?", [
         image("CoinIcon", GOLD, size=(32, 32), offset=(-70, 20), sprite="Circle"), price_dialog,
@@ -385,7 +385,7 @@ def generate(out):
         button("Video", "BY VIDEO", [call(shop, "ShopCtrl", "BuyCarByWatchVideo")], anchor=(0.5, 0), size=(150, 60),
                offset=(0, 40), color="#7b2cbf"),
         button("Cancel", "CANCEL", [show(buy_dialog, False)], anchor=(0.5, 0), size=(150, 60), offset=(170, 40),
-               color="#3d4a63"),
+               color="#3d4a63", cancel=True),
     ])
     poor = modal("NotEnoughCoins", "NOT ENOUGH COINS", [
         label("Line", "Watch a video for 1000 coins?", offset=(0, 20), size=(480, 40), font=24, color="#ced4da"),
@@ -393,7 +393,8 @@ def generate(out):
     fill(poor.box, children=[
         button("Video", "WATCH VIDEO", [call(shop, "ShopCtrl", "WatchVideoForCurrency"), show(poor, False)],
                anchor=(0.5, 0), size=(200, 60), offset=(-110, 40), color="#7b2cbf"),
-        button("Ok", "OK", [show(poor, False)], anchor=(0.5, 0), size=(160, 60), offset=(110, 40), color="#3d4a63"),
+        button("Ok", "OK", [show(poor, False)], anchor=(0.5, 0), size=(160, 60), offset=(110, 40), color="#3d4a63",
+               cancel=True),
     ])
     panels = {"car": car_panel, "parts": parts_panel, "mode": mode_panel, "buy": buy_dialog}
     cv = car_view(shop, changer, car_objects, panels)

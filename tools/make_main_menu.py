@@ -133,7 +133,7 @@ def settings_panel(menu):
     ] + pictures + sliders)
     keys_page, screen_page = controls.controls_page(), controls.display_page()
     fill(m.box, children=[button("Close", "X", [show(m, False)], anchor=(1, 1), size=(50, 50), offset=(-34, -34),
-                                 color="#3d4a63"),
+                                 color="#3d4a63", cancel=True),
                           controls.open_button(keys_page, offset=(-110, -215), size=(200, 44)),
                           controls.display_button(screen_page, offset=(110, -215), size=(200, 44)),
                           keys_page, screen_page])
@@ -160,7 +160,7 @@ def profile_panel():
         text("Choose", "CHOOSE AN AVATAR", size=(400, 30), offset=(0, -20), font=20, color="#adb5bd", bold=True),
     ] + avatars)
     fill(m.box, children=[button("Done", "DONE", [show(m, False)], anchor=(0.5, 0), size=(200, 56), offset=(0, 28),
-                                 color="#2a9d8f")])
+                                 color="#2a9d8f", cancel=True)])
     m.avatar, m.name, m.age, m.avatars = avatar, name, age, avatars
     return m
 

@@ -172,7 +172,7 @@ bool InputCapture::HandleEvent(const SDL_Event& e) {
     case SDL_CONTROLLERBUTTONUP:
       if (e.cbutton.which == controllerId_) {
         if (const char* name = SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(e.cbutton.button))) {
-          Input::SetGamepadButton(name, e.type == SDL_CONTROLLERBUTTONDOWN);
+          InputFeed::GamepadButton(name, e.type == SDL_CONTROLLERBUTTONDOWN);
         }
       }
       return true;

@@ -20,6 +20,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextAnchor.h"
+#include "engine/ui/UiFocus.h"
 #include "engine/ui/UiLayout.h"
 
 namespace tarvelo {
@@ -317,6 +318,20 @@ void DrawTextBlock(ImDrawList& draw, const std::vector<Line>& lines, const UiBox
   }
 }
 
+// The keyboard's focus: a bright ring just outside the element with a dark edge, so it reads
+// on light and dark pictures alike.
+void DrawFocus(ImDrawList& draw, const UiNode& node, const Mapper& map) {
+  const float gap = 4 * node.scale, ring = 4 * node.scale;
+  const UiBox shown = node.box.Intersect(node.clip);
+  const UiBox inner{shown.x - gap, shown.y - gap, shown.w + 2 * gap, shown.h + 2 * gap};
+  const UiBox outer{inner.x - ring, inner.y - ring, inner.w + 2 * ring, inner.h + 2 * ring};
+  const float rounding = 6 * node.scale / map.ratio;
+  draw.AddRect(map.TopLeft(outer), map.BottomRight(outer), ToU32(Color{0.05f, 0.05f, 0.08f, 0.9f}), rounding, 0,
+               (ring + 2 * node.scale) / map.ratio);
+  draw.AddRect(map.TopLeft(inner), map.BottomRight(inner), ToU32(Color{1.0f, 0.84f, 0.2f, 1}), rounding, 0,
+               ring / map.ratio);
+}
+
 }  // namespace
 
 void UiRenderer::LoadFonts() {
@@ -337,8 +352,12 @@ Color UiRenderer::Build(ImDrawList& draw, int width, int height, float pixelRati
   plain_.Begin();
   const Mapper map{static_cast<float>(height), pixelRatio > 0 ? pixelRatio : 1};
   const float pointsPerPixel = 1 / map.ratio;
-  for (const UiNode& node : UiLayout::Collect(width, height)) {
+  const GameObject* focused = UiFocus::Focused();
+  const UiNode* focusedNode = nullptr;
+  const std::vector<UiNode> nodes = UiLayout::Collect(width, height);
+  for (const UiNode& node : nodes) {
     GameObject& o = *node.object;
+    if (&o == focused) focusedNode = &node;
     if (node.clip.w <= 0 || node.clip.h <= 0) continue;
     draw.PushClipRect(map.TopLeft(node.clip), map.BottomRight(node.clip), true);
     if (const Image* image = o.GetComponent<Image>(); image && image->isActiveAndEnabled()) {
@@ -393,6 +412,7 @@ Color UiRenderer::Build(ImDrawList& draw, int width, int height, float pixelRati
     }
     draw.PopClipRect();
   }
+  if (focusedNode) DrawFocus(draw, *focusedNode, map);
   plain_.Switch(draw, UiPlainPass::Mode::Textured);
   return tint;
 }

@@ -16,6 +16,7 @@ class DriveButton : public Component, public UiPointerTarget {
   ~DriveButton() override { Release(); }
 
   bool Held() const { return held_; }
+  bool DrivesWithKeys() const override { return true; }
   void OnPointerDown(const PointerEvent&) override;
   void OnPointerUp(const PointerEvent&, bool) override { Release(); }
   void OnPointerCancel() override { Release(); }

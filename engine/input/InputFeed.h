@@ -25,9 +25,13 @@ class InputFeed {
   static bool Wheel(glm::vec2 position, glm::vec2 notches);
 
   // A key by name (Input::KeyName spellings). While a text field has the focus, Return ends
-  // its edit and Backspace deletes in it; otherwise an arrow key steps the scroll views that
-  // step with the arrows. The key always reaches Input.
+  // its edit and Backspace deletes in it; otherwise Tab, the arrows, Return and space work the
+  // keyboard focus (UiFocus) unless a car is driven, and an arrow the focus leaves steps the
+  // scroll views that step with the arrows. The key always reaches Input.
   static void Key(std::string_view name, bool down);
+  // A gamepad button by SDL's name ("a", "b", "start", "dpup", ...). The d-pad and A work the
+  // focus as the arrows and Return do; the button always reaches Input.
+  static void GamepadButton(std::string_view name, bool down);
   // Typed characters (UTF-8) for the focused text field.
   static void Text(const std::string& typed);
 

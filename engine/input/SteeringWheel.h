@@ -19,6 +19,7 @@ class SteeringWheel : public Component, public UiPointerTarget {
   float Steer() const;
   bool Held() const { return held_; }
 
+  bool DrivesWithKeys() const override { return true; }
   void OnPointerDown(const PointerEvent& e) override;
   void OnPointerDrag(const PointerEvent& e) override;
   void OnPointerUp(const PointerEvent&, bool) override { held_ = false; }

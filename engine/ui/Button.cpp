@@ -25,7 +25,7 @@ void Button::OnPointerUp(const PointerEvent&, bool over) {
 }
 
 TARVELO_REGISTER(Button) {
-  TARVELO_FIELDS(interactable, onClick, normalColor, pressedColor, disabledColor);
+  TARVELO_FIELDS(interactable, cancel, onClick, normalColor, pressedColor, disabledColor);
   TARVELO_OPERATIONS(Click, SetInteractable);
 }
 

@@ -15,6 +15,8 @@ class Button : public Component, public UiPointerTarget {
 
  public:
   bool interactable = true;
+  // The close of a panel or dialog: Escape and a gamepad's B press it while it can be pressed.
+  bool cancel = false;
   SceneEvent<> onClick;
   Color normalColor{1, 1, 1, 1};
   Color pressedColor{0.78f, 0.78f, 0.78f, 1};
@@ -31,6 +33,8 @@ class Button : public Component, public UiPointerTarget {
 
   bool AcceptsPointer() const override { return interactable; }
   bool KeepsDrag() const override { return false; }
+  bool TakesFocus() const override { return interactable; }
+  bool Cancels() const override { return cancel && interactable; }
   void OnPointerDown(const PointerEvent&) override { pressed_ = true; }
   void OnPointerUp(const PointerEvent&, bool over) override;
   void OnPointerCancel() override { pressed_ = false; }

@@ -47,6 +47,7 @@ class InputField : public Component, public UiPointerTarget {
   std::string Accepted(const std::string& value) const;
 
   bool AcceptsPointer() const override { return interactable; }
+  bool TakesFocus() const override { return interactable; }
   void OnPointerDown(const PointerEvent&) override { Focus(); }
   void OnDeactivated() override;
 

@@ -24,6 +24,12 @@ class UiPointerTarget {
   virtual bool AcceptsPointer() const { return true; }
   // Whether a drag that starts here stays here; otherwise a scroll view around it takes it.
   virtual bool KeepsDrag() const { return true; }
+  // Whether the keyboard's and gamepad's focus can land here and press it (buttons, tabs).
+  virtual bool TakesFocus() const { return false; }
+  // A panel's close, which Escape presses.
+  virtual bool Cancels() const { return false; }
+  // A driving control: while one can be pressed, the arrows, space and A drive the car.
+  virtual bool DrivesWithKeys() const { return false; }
   virtual void OnPointerDown(const PointerEvent&) {}
   virtual void OnPointerDrag(const PointerEvent&) {}
   // `over` tells whether the pointer was released over the element.

@@ -26,6 +26,7 @@ class TabButton : public Component, public UiPointerTarget {
   void Select() { onTabSelected.Invoke(); }
   void Deselect() { onTabDeselected.Invoke(); }
 
+  bool TakesFocus() const override { return true; }
   void OnFirstFrame() override;
   void OnPointerEnter(const PointerEvent&) override;
   void OnPointerExit(const PointerEvent&) override;

@@ -105,7 +105,7 @@ def daily_screen(modal):
                    offset=(0, 28), color="#2a9d8f", font=24)
     m = modal("DailyPanel", "DAILY PRIZES", (900, 500), slots + [next_text, balance, claim])
     fill(m.box, children=[button("Close", "X", [show(m, False)], anchor=(1, 1), size=(50, 50), offset=(-34, -34),
-                                 color="#3d4a63")])
+                                 color="#3d4a63", cancel=True)])
     fill(screen, comps=[comp("DailyRewardsScreen", days=slot_refs, claimButton=ref(claim), nextText=ref(next_text))])
     fill(m.box, children=[screen])
     return m
@@ -146,11 +146,12 @@ def timed_screen(modal):
     result = image("ResultPanel", "#000000b0", stretch=True, active=False)
     fill(result, children=[image("Box", "#101722", size=(520, 280), children=[
         result_picture, result_text,
-        button("Ok", "OK", [show(result, False)], anchor=(0.5, 0), size=(160, 56), offset=(0, 22), color="#2a9d8f")])])
+        button("Ok", "OK", [show(result, False)], anchor=(0.5, 0), size=(160, 56), offset=(0, 22), color="#2a9d8f",
+               cancel=True)])])
     result.says = result_text
     m = modal("PrizesPanel", "TIMED PRIZES", (900, 500), slots + balances)
     fill(m.box, children=[button("Close", "X", [show(result, False), show(m, False)], anchor=(1, 1), size=(50, 50),
-                                 offset=(-34, -34), color="#3d4a63")])
+                                 offset=(-34, -34), color="#3d4a63", cancel=True)])
     fill(controller, comps=[
         comp("TimedRewardsScreen", slots=slot_refs),
         comp("TimedPrizeScreen", resultPanel=ref(result), resultImage=ref(result_picture), resultText=ref(result_text)),

@@ -82,11 +82,12 @@ def label_colour(color):
 
 
 def button(name, label, clicks, anchor=(0.5, 0.5), size=(220, 56), offset=(0, 0), color="#2d7dd2", font=22,
-           active=None, label_color=None, click_sound=True, children=()):
+           active=None, label_color=None, click_sound=True, children=(), cancel=False):
     """A coloured button with a bold label; `clicks` are its bindings, run in order. The label is
     `label_color`, else white or dark, whichever stands out from the button. Without
-    `click_sound` it plays no click of its own (for operations that play one themselves)."""
-    comps = [comp("Image", color=color), comp("Button", onClick=clicks)]
+    `click_sound` it plays no click of its own (for operations that play one themselves). A
+    `cancel` button is its panel's close, which Escape and a gamepad's B press."""
+    comps = [comp("Image", color=color), comp("Button", onClick=clicks, **({"cancel": True} if cancel else {}))]
     if click_sound:
         comps.append(comp("PlaySFX_OnClick"))
     return ui(name, anchor, size, offset, comps=comps,
