@@ -6,6 +6,7 @@
 #   ./tarvelo.sh fuzz SECONDS          fuzz every reader of outside data, SECONDS each
 #   ./tarvelo.sh stress [KILLS]        kill the game at random moments, check nothing is lost
 #   ./tarvelo.sh soak MINUTES          random play through every scene, memory sampled
+#   ./tarvelo.sh package               build the Debian package (build/package/tarvelo_*.deb)
 #   ./tarvelo.sh tsan                  the tests of the threaded parts under ThreadSanitizer
 #   ./tarvelo.sh web [--no-serve] [--host ADDR] [--port N]
 #                                      build the game for the browser (build-web/), serve it
@@ -19,6 +20,7 @@ PACKAGES=(
   libgl-dev libegl-dev libgles-dev libfreetype-dev fonts-dejavu-core
   xvfb xauth mesa-utils libgl1-mesa-dri
   python3 mono-mcs mono-runtime
+  librsvg2-bin dpkg-dev desktop-file-utils appstream
 )
 # Only the fuzzer needs clang and its runtime.
 FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
@@ -226,6 +228,16 @@ cmd_soak() {
   exit $status
 }
 
+# A Debian package of the normal build (cmake/Package.cmake): its dependencies come from the
+# binary through dpkg-shlibdeps.
+cmd_package() {
+  install_packages
+  build_main
+  say "packaging"
+  cpack --config build/CPackConfig.cmake -B build/package
+  ls build/package/*.deb
+}
+
 case "${1:-}" in
   play) shift; cmd_play "$@" ;;
   test) shift; cmd_test ;;
@@ -233,6 +245,7 @@ case "${1:-}" in
   fuzz) shift; cmd_fuzz "$@" ;;
   stress) shift; cmd_stress "$@" ;;
   soak) shift; cmd_soak "$@" ;;
+  package) shift; cmd_package ;;
   tsan) shift; cmd_tsan ;;
   web) shift; cmd_web "$@" ;;
   *)

@@ -137,6 +137,7 @@ int Run(const Options& options, const char* argv0) {
 #endif
 
   const std::string content = FindContent(options, argv0);
+  Log::Info("content: ", content);
   if (options.checkContent) {
     // The files first; the controls only of content that loads.
     const int files = CheckContent(content, std::cout);

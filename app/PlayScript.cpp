@@ -32,7 +32,8 @@ std::map<std::string, CommandHandler>& Commands() {
 // Commands whose layer registers them (window, UI, input, physics); until then a script
 // that uses one is refused with a clear message.
 const char* const kLayerCommands[] = {"click",    "slider", "type", "key",         "hold",      "axis",
-                                      "tilt",     "teleport", "expect-text", "screenshot"};
+                                      "tilt",     "teleport", "expect-text", "screenshot",
+                                      "gamepad-plug", "gamepad-unplug", "gamepad-button", "gamepad-axis"};
 
 }  // namespace
 

@@ -13,7 +13,7 @@ canvas's scene events when it is created, and plays the menu music.
 import math
 
 import contentgen
-from contentgen import cars, frontend, hud, prizes, tables
+from contentgen import cars, controls, frontend, hud, prizes, tables
 from contentgen.customization import picture
 from contentgen.objects import call, comp, copy, fill, mesh, obj, ref, show
 from contentgen.ui import button, image, pinned, slider, text, ui
@@ -133,8 +133,12 @@ def settings_panel(menu):
         text("Controls", "DRIVING CONTROLS", anchor=(0.5, 1), size=(400, 30), offset=(0, -80), font=20,
              color="#adb5bd", bold=True),
     ] + pictures + sliders)
+    keys_page, screen_page = controls.controls_page(), controls.display_page()
     fill(m.box, children=[button("Close", "X", [show(m, False)], anchor=(1, 1), size=(50, 50), offset=(-34, -34),
-                                 color="#3d4a63", cancel=True)])
+                                 color="#3d4a63", cancel=True),
+                          controls.open_button(keys_page, offset=(-110, -215), size=(200, 44)),
+                          controls.display_button(screen_page, offset=(110, -215), size=(200, 44)),
+                          keys_page, screen_page])
     m.pictures, m.sliders = pictures, sliders
     return m
 

@@ -185,6 +185,15 @@ void GameWindow::SetFullscreen(bool fullscreen) {
   UpdateSize();
 }
 
+void GameWindow::Resize(int width, int height) {
+  if (!window_ || width < 64 || height < 64) return;
+  mode_.width = width;
+  mode_.height = height;
+  if (!mode_.fullscreen) SDL_SetWindowSize(window_, width, height);
+  RememberWindowMode(mode_);
+  UpdateSize();
+}
+
 bool GameWindow::PumpEvents() {
   bool open = !StopRequested();
   SDL_Event e;

@@ -62,6 +62,8 @@ class GameWindow {
   // While automation runs, focus changes of the desktop must not pause the game.
   void SetIgnoreFocus(bool ignore) { ignoreFocus_ = ignore; }
   void SetFullscreen(bool fullscreen);
+  // The window's size when it is not full screen (remembered); applied at once when windowed.
+  void Resize(int width, int height);
   WindowMode Mode() const { return mode_; }
 
   SceneRenderer& Scene() { return scene_; }

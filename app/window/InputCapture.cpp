@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/core/Notice.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputFeed.h"
 #include "engine/ui/UiEvents.h"
@@ -25,9 +26,7 @@ void InputCapture::Init(SDL_Window* window) {
   SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
   // Touches arrive as touches; the mouse events SDL makes from them would press twice.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-  for (int i = 0; i < SDL_NumJoysticks() && !controller_; ++i) {
-    if (SDL_IsGameController(i)) OpenController(i);
-  }
+  OpenFirstController();
   for (int i = 0; i < SDL_NumSensors() && !accelerometer_; ++i) {
     if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL) accelerometer_ = SDL_SensorOpen(i);
   }
@@ -58,12 +57,24 @@ void InputCapture::OpenController(int deviceIndex) {
   controllerId_ = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
 }
 
+// The first game controller plugged in that is not open yet, if any.
+void InputCapture::OpenFirstController() {
+  for (int i = 0; i < SDL_NumJoysticks() && !controller_; ++i) {
+    if (SDL_IsGameController(i)) OpenController(i);
+  }
+}
+
 void InputCapture::CloseController() {
   if (!controller_) return;
   SDL_GameControllerClose(controller_);
   controller_ = nullptr;
   controllerId_ = -1;
   Input::DisconnectGamepad();
+}
+
+std::string InputCapture::ControllerName() const {
+  const char* name = controller_ ? SDL_GameControllerName(controller_) : nullptr;
+  return name && *name ? name : "gamepad";
 }
 
 bool InputCapture::HandleEvent(const SDL_Event& e) {
@@ -136,16 +147,25 @@ bool InputCapture::HandleEvent(const SDL_Event& e) {
       }
       return true;
     }
-    case SDL_CONTROLLERDEVICEADDED:
-      if (!controller_) OpenController(e.cdevice.which);
+    // Pads plugged in or out while playing: the first one drives, and the player is told which.
+    case SDL_CONTROLLERDEVICEADDED: {
+      const char* added = SDL_GameControllerNameForIndex(e.cdevice.which);
+      const std::string addedName = added && *added ? added : "gamepad";
+      if (!controller_) {
+        OpenController(e.cdevice.which);
+        if (controller_) Notices::Show("Gamepad connected: " + ControllerName() + " drives");
+      } else {
+        Notices::Show("Gamepad connected: " + addedName + " (" + ControllerName() + " still drives)");
+      }
       return true;
+    }
     case SDL_CONTROLLERDEVICEREMOVED:
       if (controller_ && e.cdevice.which == controllerId_) {
+        const std::string gone = ControllerName();
         CloseController();
         // Another pad still plugged in takes over.
-        for (int i = 0; i < SDL_NumJoysticks() && !controller_; ++i) {
-          if (SDL_IsGameController(i)) OpenController(i);
-        }
+        OpenFirstController();
+        Notices::Show("Gamepad unplugged: " + gone + (controller_ ? "; " + ControllerName() + " drives now" : ""));
       }
       return true;
     case SDL_CONTROLLERBUTTONDOWN:

@@ -5,6 +5,7 @@
 // where there is one.
 #include <SDL.h>
 #include <glm/vec2.hpp>
+#include <string>
 
 namespace tarvelo {
 
@@ -23,7 +24,9 @@ class InputCapture {
   // Window coordinates (top-left, points) to screen pixels from the bottom-left.
   glm::vec2 ToScreen(float x, float y) const;
   void OpenController(int deviceIndex);
+  void OpenFirstController();
   void CloseController();
+  std::string ControllerName() const;
 
   SDL_Window* window_ = nullptr;
   SDL_GameController* controller_ = nullptr;

@@ -15,6 +15,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/render/Display.h"
 #include "kits/audio/Audio.h"
 
 namespace tarvelo {
@@ -45,6 +46,40 @@ bool IsSoftwareRenderer() {
   return renderer.find("llvmpipe") != std::string::npos || renderer.find("softpipe") != std::string::npos ||
          renderer.find("Software") != std::string::npos;
 }
+
+// The sizes the window's screen offers, largest first, once each.
+std::vector<std::pair<int, int>> ScreenSizes(SDL_Window* handle) {
+  std::vector<std::pair<int, int>> sizes;
+  const int display = std::max(0, SDL_GetWindowDisplayIndex(handle));
+  for (int i = 0; i < SDL_GetNumDisplayModes(display); ++i) {
+    SDL_DisplayMode m{};
+    if (SDL_GetDisplayMode(display, i, &m) != 0 || m.w < 640 || m.h < 480) continue;
+    if (std::find(sizes.begin(), sizes.end(), std::pair(m.w, m.h)) == sizes.end()) sizes.emplace_back(m.w, m.h);
+  }
+  return sizes;
+}
+
+// What the display page asked for, made and stored before the frame; then the window as it is.
+void ApplyDisplayRequests(GameWindow& window, float automaticScale) {
+  if (Display::TakeAutomatic()) {
+    for (const char* key : {kWindowFullscreenKey, kWindowWidthKey, kWindowHeightKey, kRenderScaleKey}) {
+      Prefs::DeleteKey(key);
+    }
+    const WindowMode automatic;
+    window.SetFullscreen(automatic.fullscreen);
+    window.Resize(automatic.width, automatic.height);
+    window.SetRenderScale(automaticScale);
+  }
+  if (auto wanted = Display::TakeRequest()) {
+    window.SetFullscreen(wanted->fullscreen);
+    window.Resize(wanted->width, wanted->height);
+    window.SetRenderScale(wanted->renderScale);
+    SetStoredRenderScale(window.RenderScale());
+  }
+  const WindowMode mode = window.Mode();
+  Display::Report({mode.fullscreen, mode.width, mode.height, window.RenderScale()});
+}
+
 }  // namespace
 
 int RunWindowed(const Options& options, PlayScript* script) {
@@ -59,7 +94,9 @@ int RunWindowed(const Options& options, PlayScript* script) {
   RememberWindowMode(window.Mode());
   // The reduced scale is for software rendering; a graphics card draws every pixel unless the
   // player or the command line asked otherwise.
-  if (options.renderScale <= 0 && !Prefs::HasKey(kRenderScaleKey) && !IsSoftwareRenderer()) window.SetRenderScale(1);
+  const float automaticScale = IsSoftwareRenderer() ? DefaultRenderScale() : 1.0f;
+  if (options.renderScale <= 0 && !Prefs::HasKey(kRenderScaleKey)) window.SetRenderScale(automaticScale);
+  Display::SetResolutions(ScreenSizes(window.Handle()));
   // A graphics card takes four samples a pixel almost for free; a software renderer pays for
   // each sample, and smooths the finished picture instead (FXAA, about half the cost there).
   if (!IsSoftwareRenderer()) window.SetAntiAliasing(AntiAliasing::Msaa);
@@ -83,6 +120,7 @@ int RunWindowed(const Options& options, PlayScript* script) {
       last = SDL_GetPerformanceCounter();
       continue;
     }
+    ApplyDisplayRequests(window, automaticScale);
     window.BeforeFrame();
     for (WindowLayer* layer : WindowLayers()) layer->BeforeFrame();
     if (script && script->Tick() == PlayScript::Status::Finished) {

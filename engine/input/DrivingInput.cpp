@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Handle.h"
+#include "engine/input/Bindings.h"
 #include "engine/input/Input.h"
 
 namespace tarvelo {
@@ -36,14 +37,14 @@ DriveInput DrivingInput::Read() {
   }
   const float vertical = Input::GetAxis("Vertical");
   const GamepadState& pad = Input::Gamepad();
-  const float throttleTrigger = s.swapped ? pad.leftTrigger : pad.rightTrigger;
-  const float brakeTrigger = s.swapped ? pad.rightTrigger : pad.leftTrigger;
+  const float throttleTrigger = Input::TriggerPart(s.swapped ? pad.leftTrigger : pad.rightTrigger);
+  const float brakeTrigger = Input::TriggerPart(s.swapped ? pad.rightTrigger : pad.leftTrigger);
 
   DriveInput in;
   in.steer = std::clamp(Stronger(screenSteer, Input::GetAxis("Horizontal")), -1.0f, 1.0f);
   in.throttle = std::clamp(std::max({Held(DriveAction::Throttle) ? 1.0f : 0.0f, throttleTrigger, vertical}), 0.0f, 1.0f);
   in.brake = std::clamp(std::max({Held(DriveAction::Brake) ? 1.0f : 0.0f, brakeTrigger, -vertical}), 0.0f, 1.0f);
-  in.handbrake = Held(DriveAction::Handbrake) || Input::GetKey("space") || Input::GetGamepadButton("a");
+  in.handbrake = Held(DriveAction::Handbrake) || Bindings::Held(BoundAction::Handbrake);
   return in;
 }
 

@@ -10,6 +10,8 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
+#include "engine/input/Bindings.h"
+#include "engine/prefs/Prefs.h"
 
 namespace tarvelo {
 namespace {
@@ -52,12 +54,22 @@ float StickPart(float v) {
   return std::copysign(std::min(1.0f, (a - Input::kStickDeadZone) / (1 - Input::kStickDeadZone)), v);
 }
 
-float KeyPair(std::string_view negative, std::string_view positive) {
-  return (Input::GetKey(positive) ? 1.0f : 0.0f) - (Input::GetKey(negative) ? 1.0f : 0.0f);
+// The stick's steering after the player's sensitivity ("SteeringSensitivity", 0.25..4, default
+// 1): a curve, so full lock stays at full stick whatever the setting; above 1 the first part of
+// the stick steers more, below 1 less.
+float Sensitive(float steer) {
+  if (steer == 0 || !Prefs::IsOpen()) return steer;
+  const float sensitivity = std::clamp(Prefs::GetFloat(Input::kSteeringSensitivityKey, 1.0f), 0.25f, 4.0f);
+  return std::copysign(std::pow(std::fabs(steer), 1.0f / sensitivity), steer);
 }
 
-float KeysHorizontal() { return std::clamp(KeyPair("a", "d") + KeyPair("left", "right"), -1.0f, 1.0f); }
-float KeysVertical() { return std::clamp(KeyPair("s", "w") + KeyPair("down", "up"), -1.0f, 1.0f); }
+// The bound keys (and d-pad) of two opposite actions as one axis.
+float KeyPair(BoundAction negative, BoundAction positive) {
+  return (Bindings::Held(positive) ? 1.0f : 0.0f) - (Bindings::Held(negative) ? 1.0f : 0.0f);
+}
+
+float KeysHorizontal() { return KeyPair(BoundAction::Left, BoundAction::Right); }
+float KeysVertical() { return KeyPair(BoundAction::Back, BoundAction::Forward); }
 
 // The device value of an axis, keys not smoothed.
 float DeviceAxis(std::string_view name, bool smoothKeys) {
@@ -67,7 +79,7 @@ float DeviceAxis(std::string_view name, bool smoothKeys) {
   float keys = 0, stick = 0;
   if (name == "Horizontal") {
     keys = KeysHorizontal();
-    stick = StickPart(s.gamepad.leftStick.x);
+    stick = Sensitive(StickPart(s.gamepad.leftStick.x));
   } else if (name == "Vertical") {
     keys = KeysVertical();
     stick = StickPart(s.gamepad.leftStick.y);
@@ -117,6 +129,11 @@ bool Input::GetKeyDown(std::string_view name) { return Inputs().down.contains(Ke
 bool Input::GetKeyUp(std::string_view name) { return Inputs().up.contains(KeyName(name)); }
 bool Input::AnyKey() { return !Inputs().held.empty(); }
 
+std::vector<std::string> Input::KeysDownThisFrame() { return {Inputs().down.begin(), Inputs().down.end()}; }
+std::vector<std::string> Input::GamepadButtonsHeld() {
+  return {Inputs().gamepadButtons.begin(), Inputs().gamepadButtons.end()};
+}
+
 float Input::GetAxis(std::string_view name) {
   auto& s = Inputs();
   if (auto it = s.overrides.find(name); it != s.overrides.end()) return it->second;
@@ -152,6 +169,11 @@ void Input::SetTiltNeutralZone(float zone) { Inputs().neutralZone = std::clamp(z
 bool Input::HasAccelerometer() { return Inputs().acceleration.has_value(); }
 
 const GamepadState& Input::Gamepad() { return Inputs().gamepad; }
+
+float Input::TriggerPart(float pressed) {
+  if (pressed < kTriggerDeadZone) return 0;
+  return std::min(1.0f, (pressed - kTriggerDeadZone) / (1 - kTriggerDeadZone));
+}
 bool Input::GetGamepadButton(std::string_view name) { return Inputs().gamepadButtons.contains(KeyName(name)); }
 
 void Input::SetKey(std::string_view name, bool isDown) {

@@ -7,8 +7,9 @@
 // Keys are named in lower case without blanks ("a", "space", "left", "leftshift", "return",
 // "escape", "f1"); other spellings ("LeftArrow", "Left Shift", "Esc", "Enter") are accepted.
 // Named axes:
-//   "Horizontal"  a/d, left/right, gamepad left stick x
-//   "Vertical"    s/w, down/up, gamepad left stick y
+//   "Horizontal"  a/d, left/right (the bound keys), gamepad left stick x through the
+//                 player's steering sensitivity
+//   "Vertical"    s/w, down/up (the bound keys), gamepad left stick y
 //   "Mouse X", "Mouse Y"  mouse motion this frame (0.1 per pixel)
 // A virtual-input layer can feed any named axis; a play script can hold one at a value.
 #include <string>
@@ -48,6 +49,10 @@ class Input {
   static bool GetKeyDown(std::string_view name);
   static bool GetKeyUp(std::string_view name);
   static bool AnyKey();
+  // The keys that went down this frame, and the gamepad buttons held now (the controls page
+  // waits on these for the key or button to bind).
+  static std::vector<std::string> KeysDownThisFrame();
+  static std::vector<std::string> GamepadButtonsHeld();
 
   // Smoothed as by a hand on a key: moves toward the target by `kAxisSpeed` per second.
   static float GetAxis(std::string_view name);
@@ -75,6 +80,11 @@ class Input {
   static bool GetGamepadButton(std::string_view name);  // "a", "b", "x", "y", "start", "back", ...
   // Stick readings below this count as 0.
   static constexpr float kStickDeadZone = 0.19f;
+  // Trigger readings below this count as 0 (a worn trigger rests a little pressed).
+  static constexpr float kTriggerDeadZone = 0.05f;
+  static float TriggerPart(float pressed);
+  // The stored steering sensitivity of the stick (see "Horizontal" above).
+  static constexpr const char* kSteeringSensitivityKey = "SteeringSensitivity";
   static constexpr float kAxisSpeed = 3;
 
   // ---- Feeding (input layer, virtual-input layer, play scripts) ----

@@ -12,6 +12,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/data/Registry.h"
+#include "engine/input/Bindings.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
@@ -298,10 +299,10 @@ void GameController::Home() {
 }
 
 void GameController::ReadPauseKeys() {
-  const bool start = Input::GetGamepadButton("start");
+  const bool start = Bindings::PadHeld(BoundAction::Pause);
   const bool startPressed = start && !startButtonWasDown_;
   startButtonWasDown_ = start;
-  if (Input::GetKeyDown("escape") || startPressed) TogglePause();
+  if (Bindings::KeyDown(BoundAction::Pause) || startPressed) TogglePause();
 }
 
 void GameController::TogglePause() {

@@ -9,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/data/Registry.h"
+#include "engine/input/Bindings.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Physics.h"
@@ -270,9 +271,9 @@ DriveInput VehicleController::ReadDriver() const {
     const bool swapped = DrivingInput::TriggersSwapped();
     const float vertical = Input::GetAxis("Vertical");
     in.steer = std::clamp(Input::GetAxis("Horizontal"), -1.0f, 1.0f);
-    in.throttle = Clamp01(std::max(swapped ? pad.leftTrigger : pad.rightTrigger, vertical));
-    in.brake = Clamp01(std::max(swapped ? pad.rightTrigger : pad.leftTrigger, -vertical));
-    in.handbrake = Input::GetKey("space") || Input::GetGamepadButton("a");
+    in.throttle = Clamp01(std::max(Input::TriggerPart(swapped ? pad.leftTrigger : pad.rightTrigger), vertical));
+    in.brake = Clamp01(std::max(Input::TriggerPart(swapped ? pad.rightTrigger : pad.leftTrigger), -vertical));
+    in.handbrake = Bindings::Held(BoundAction::Handbrake);
     return in;
   }
   return DrivingInput::Read();

@@ -33,13 +33,17 @@ expect 2 '--fixed-dt needs seconds between 0.001 and 1' --headless --fixed-dt 1e
 expect 2 '--frames needs' --frames
 [ -e "$work/--headless" ] && fail "--data-dir --headless made a folder called --headless"
 
-# --version: the project's version and the commit the source tree is at.
+# --version: the project's version and the commit it was built from: the source tree's, or one
+# before it when the build is older than the last commit; "unknown" only without git.
 version=$("$tarvelo" --version)
-commit=$(git -C "$source_dir" rev-parse --short=12 HEAD 2>/dev/null || echo unknown)
-case "$version" in
-  "tarvelo "[0-9]*.[0-9]*" (commit $commit"*")") ;;
-  *) fail "--version said \"$version\", expected the version and commit $commit" ;;
-esac
+project=$(sed -n 's/^project(tarvelo VERSION \([0-9.]*\).*/\1/p' "$source_dir/CMakeLists.txt")
+built=$(printf '%s\n' "$version" | sed -n "s/^tarvelo $project (commit \([0-9a-f]*\)\(-dirty\)\{0,1\})\$/\1/p")
+if git -C "$source_dir" rev-parse HEAD >/dev/null 2>&1; then
+  [ -n "$built" ] && git -C "$source_dir" merge-base --is-ancestor "$built" HEAD 2>/dev/null ||
+    fail "--version said \"$version\", expected tarvelo $project and a commit of this tree"
+else
+  [ "$version" = "tarvelo $project (commit unknown)" ] || fail "--version said \"$version\""
+fi
 "$tarvelo" --help | grep -q -- '--data-dir DIR' || fail "--help does not list --data-dir"
 
 # The XDG folders: saves in the data folder, the log in the state folder, an old log left alone.

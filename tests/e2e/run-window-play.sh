@@ -6,6 +6,7 @@
 #   # compare: SHOT [EXPECTED]   SHOT (written by the script, relative to the working folder)
 #                                is a real picture; with EXPECTED (relative to this folder) it
 #                                must match it. TARVELO_UPDATE_IMAGES=1 stores SHOT as EXPECTED.
+# TARVELO_UPDATE_GUIDE=1 also stores the docs' pictures the script makes (docs/pictures.txt).
 set -u
 tarvelo=$1
 compare=$2
@@ -49,4 +50,11 @@ while read -r shot expected; do
     "$compare" "$shot" || status=1
   fi
 done < <(sed -n 's/^# compare: //p' "$script")
+# TARVELO_UPDATE_GUIDE=1: the pictures of the docs this script makes (docs/pictures.txt).
+if [ -n "${TARVELO_UPDATE_GUIDE:-}" ]; then
+  while read -r picture from shot; do
+    [ "$from" = "$(basename "$script")" ] || continue
+    cp "$shot" "$here/../../docs/$picture" && echo "stored docs/$picture"
+  done < <(grep -v '^#' "$here/../../docs/pictures.txt")
+fi
 exit $status

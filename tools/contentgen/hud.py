@@ -11,6 +11,7 @@ progress, arrow and clock; top right the coins and a column of small buttons; al
 the steering buttons, the speed and fuel, and the pedals.
 """
 from . import ads
+from .controls import controls_page, display_button, display_page, open_button
 from .objects import comp, ref
 from .ui import button, image, panel, slider, text, ui
 
@@ -191,14 +192,19 @@ def pause_menu(resume, restart, home, choose_controls, extra=(), restart_active=
                        label_color="#1b2433")
                 for n, (key, label) in enumerate(CONTROL_SCHEMES)]
     sliders = [slider(key, label, -90 - 60 * n) for n, (key, label) in enumerate(VOLUMES)] if volumes else []
+    # The keys and the gamepad: a page over the whole menu, last so it lies over everything.
+    keys_page, screen_page = controls_page(), display_page()
     p = panel(name, "PAUSED", size=(760, 560), children=[
         button("Resume", "RESUME", resume, offset=(-240, 170), click_sound=click_sound),
         restart_button,
         button("Home", "HOME", home, offset=(240, 170), click_sound=click_sound),
         *extra,
         text("ControlsLabel", "Controls", offset=(0, 40), font=24),
+        open_button(keys_page, offset=(270, 47), size=(180, 40)),
+        display_button(screen_page, offset=(-270, 47), size=(180, 40)),
         *controls,
         *sliders,
+        keys_page, screen_page,
     ])
     if mrec:
         # The medium rectangle shows at the left centre while the menu is open: the menu stands
