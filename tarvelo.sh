@@ -10,6 +10,7 @@
 #   ./tarvelo.sh tsan                  the tests of the threaded parts under ThreadSanitizer
 #   ./tarvelo.sh web [--no-serve] [--host ADDR] [--port N]
 #                                      build the game for the browser (build-web/), serve it
+#   ./tarvelo.sh web-test              the browser build's tests (node and headless Chromium)
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -126,10 +127,8 @@ cmd_play() {
 
 cmd_test() {
   install_packages
-  install_web_packages
   build_main
   build_asan
-  build_web
   local status=0
   say "tests with sanitizers"
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
@@ -138,9 +137,17 @@ cmd_test() {
   ctest --test-dir build -j "$JOBS" --output-on-failure || status=1
   build_tsan
   run_tsan || status=1
-  say "tests of the browser build (under node, and in headless Chromium)"
-  ctest --test-dir build-web -j "$JOBS" --output-on-failure || status=1
   exit $status
+}
+
+# The browser build's tests (under node, and in headless Chromium): apart from the test command
+# until every test of the desktop build passes there too or says why it is desktop-only.
+cmd_web_test() {
+  install_packages
+  install_web_packages
+  build_web
+  say "tests of the browser build (under node, and in headless Chromium)"
+  ctest --test-dir build-web -j "$JOBS" --output-on-failure
 }
 
 # The parts that run on more than one thread: the background scene build, the main-thread queue
@@ -248,8 +255,9 @@ case "${1:-}" in
   package) shift; cmd_package ;;
   tsan) shift; cmd_tsan ;;
   web) shift; cmd_web "$@" ;;
+  web-test) shift; cmd_web_test ;;
   *)
-    echo "usage: ./tarvelo.sh play|test|bench|fuzz SECONDS|stress [KILLS]|soak MINUTES|tsan|web [--no-serve] [--host ADDR]" >&2
+    echo "usage: ./tarvelo.sh play|test|bench|fuzz SECONDS|stress [KILLS]|soak MINUTES|tsan|web [--no-serve] [--host ADDR]|web-test" >&2
     exit 2
     ;;
 esac
