@@ -24,7 +24,8 @@ TEST_F(AdsTest, RewardsFromAFreeRunningThreadEachReachTheirActionOnce) {
   MakeAds(/*mediationBanner=*/true);
   std::map<int, int> runs;  // request -> times its action ran
   int requests = 0, shows = 0;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  // The deadline only stops a run that hangs: a loaded machine (or ThreadSanitizer) is slow, not wrong.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(180);
   for (int frame = 0; shows < 1000 && std::chrono::steady_clock::now() < deadline; ++frame) {
     Runtime::Frame(0.05);
     std::this_thread::sleep_for(std::chrono::microseconds(50));
